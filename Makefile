@@ -1,0 +1,57 @@
+# make run   — installs what is missing, builds the game and its data, starts it
+# make test  — the same set-up, then every test, headless
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+JOBS       ?= $(shell nproc)
+SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+BASE_PACKAGES = cmake ninja-build g++ pkg-config libsdl2-dev libopenal-dev libvorbis-dev \
+  libpng-dev zlib1g-dev libjpeg62-turbo-dev libfreetype-dev liblua5.1-0-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
+PACKAGES = $(BASE_PACKAGES) $(shell cat tools/apt-packages.txt 2>/dev/null)
+
+.PHONY: run test test-asan deps configure build fuzz bench contact-sheet clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing: $$missing"; \
+	  $(SUDO) apt-get update -q && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -q $$missing; \
+	fi
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja
+
+configure: deps $(BUILD)/build.ninja
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	cd $(BUILD) && ./dustrider
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DDUSTRIDER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# A bounded fuzzing run of the data-file reader (clang and libFuzzer).
+fuzz: deps
+	mkdir -p build-fuzz
+	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/fuzz_rcm.cpp \
+	  src/core/rcm.cpp src/core/strutil.cpp src/platform/encoding.cpp fuzz/fuzz_platform_stub.cpp \
+	  -o build-fuzz/fuzz_rcm
+	mkdir -p build-fuzz/corpus
+	build-fuzz/fuzz_rcm -max_total_time=$${FUZZ_SECONDS:-60} -max_len=65536 build-fuzz/corpus fuzz/seeds
+
+bench: build
+	@for b in $(BUILD)/bench_*; do [ -x $$b ] && $$b; done
+
+contact-sheet: build
+	cmake --build $(BUILD) --target contact-sheet
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

@@ -1,0 +1,219 @@
+// The headless backend: a software renderer drawing into memory, a virtual
+// clock that moves one 60-Hz frame per present, a script of input events and
+// silent audio that remembers what it was asked to play. With a seeded random
+// generator a run is exactly repeatable.
+#include "platform/headless/headless.h"
+
+#include <SDL.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/encoding.h"
+#include "platform/internal.h"
+
+namespace plat {
+
+void RecordPlayedSound(const std::string& path, float vol, float rate, bool loop);
+
+namespace headless {
+namespace {
+
+struct Scripted {
+    int frame;
+    long seq;
+    std::function<void()> fn;
+};
+
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(const Options& o) : opts_(o) {
+        audio = MakeSilentAudio(true);
+        if (opts_.userDir.empty()) {
+            std::string tmpl = (std::filesystem::temp_directory_path() / "dustrider-user-XXXXXX").string();
+            std::vector<char> buf(tmpl.begin(), tmpl.end());
+            buf.push_back(0);
+            if (mkdtemp(buf.data())) opts_.userDir = buf.data();
+            ownsUserDir_ = true;
+        }
+    }
+    ~HeadlessBackend() override {
+        audio.reset();
+        if (ren_) SDL_DestroyRenderer(ren_);
+        if (surf_) SDL_FreeSurface(surf_);
+        if (ownsUserDir_ && !opts_.userDir.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(opts_.userDir, ec);
+        }
+    }
+    BackendKind kind() const override { return BackendKind::Headless; }
+
+    bool openGraphics(const DisplayMode& m) override {
+        if (m.width <= 0 || m.height <= 0) return false;
+        if (surf_ && surf_->w == m.width && surf_->h == m.height) return true;
+        if (ren_) SDL_DestroyRenderer(ren_);
+        if (surf_) SDL_FreeSurface(surf_);
+        surf_ = SDL_CreateRGBSurfaceWithFormat(0, m.width, m.height, 32, SDL_PIXELFORMAT_ABGR8888);
+        ren_ = surf_ ? SDL_CreateSoftwareRenderer(surf_) : nullptr;
+        generation++;   // textures of the old renderer are gone
+        if (!ren_) {
+            DebugLog(std::string("headless renderer failed: ") + SDL_GetError());
+            return false;
+        }
+        SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
+        SDL_RenderClear(ren_);
+        return true;
+    }
+    SDL_Renderer* renderer() override {
+        // Drawing before any mode was opened goes to a default 1024x768 target.
+        if (!ren_) openGraphics(DisplayMode{1024, 768, false, 60});
+        return ren_;
+    }
+    int windowW() override { return surf_ ? surf_->w : 1024; }
+    int windowH() override { return surf_ ? surf_->h : 768; }
+    int desktopW() override { return opts_.desktopW; }
+    int desktopH() override { return opts_.desktopH; }
+
+    void present() override {
+        if (surf_) {
+            presentedW_ = surf_->w;
+            presentedH_ = surf_->h;
+            presented_.resize(size_t(presentedW_) * presentedH_ * 4);
+            for (int y = 0; y < presentedH_; y++)
+                std::memcpy(&presented_[size_t(y) * presentedW_ * 4],
+                            static_cast<uint8_t*>(surf_->pixels) + size_t(y) * surf_->pitch, size_t(presentedW_) * 4);
+        }
+        frames_++;
+        clock_ += opts_.frameMs;
+    }
+    int millisecs() override { return int(clock_); }
+
+    void pollEvents() override {
+        // Stable order: by frame, then by the order the test wrote them.
+        std::vector<Scripted> due;
+        auto it = std::stable_partition(script_.begin(), script_.end(),
+                                        [&](const Scripted& s) { return s.frame > frames_; });
+        due.assign(std::make_move_iterator(it), std::make_move_iterator(script_.end()));
+        script_.erase(it, script_.end());
+        std::sort(due.begin(), due.end(), [](const Scripted& a, const Scripted& b) {
+            return a.frame != b.frame ? a.frame < b.frame : a.seq < b.seq;
+        });
+        for (auto& s : due) s.fn();
+    }
+    void setPointerVisible(bool v) override { pointerVisible_ = v; }
+    void messageBox(const std::string& title, const std::string& text) override {
+        boxes_.push_back(title.empty() ? text : title + ": " + text);
+    }
+    void setTitle(const std::string& t) override { title_ = t; }
+    std::string appDataDir() override { return opts_.userDir; }
+    [[noreturn]] void exitNow(int code) override { throw ExitCalled{code}; }
+
+    void schedule(int frame, std::function<void()> fn) {
+        if (frame < 0) { fn(); return; }
+        script_.push_back(Scripted{frame, seq_++, std::move(fn)});
+    }
+
+    Options opts_;
+    bool ownsUserDir_ = false;
+    SDL_Surface* surf_ = nullptr;
+    SDL_Renderer* ren_ = nullptr;
+    double clock_ = 0;
+    int frames_ = 0;
+    long seq_ = 0;
+    std::vector<Scripted> script_;
+    std::vector<uint8_t> presented_;
+    int presentedW_ = 0, presentedH_ = 0;
+    std::vector<PlayedSound> played_;
+    std::vector<std::string> boxes_;
+    bool pointerVisible_ = true;
+    std::string title_;
+};
+
+HeadlessBackend* H() {
+    if (!HaveBackend() || B().kind() != BackendKind::Headless) Init();
+    return static_cast<HeadlessBackend*>(&B());
+}
+
+}  // namespace
+
+void Init(const Options& opts) { SetBackend(std::make_unique<HeadlessBackend>(opts)); }
+
+void AdvanceClock(double ms) { H()->clock_ += ms; }
+void SetFrameMs(double ms) { H()->opts_.frameMs = ms; }
+int FramesPresented() { return H()->frames_; }
+
+void MouseMoveTo(float x, float y, int atFrame) {
+    H()->schedule(atFrame, [x, y] { auto& in = B().input; in.winX = x; in.winY = y; });
+}
+void MousePress(int button, int atFrame) {
+    H()->schedule(atFrame, [button] { B().input.mouseButton(button, true); });
+}
+void MouseRelease(int button, int atFrame) {
+    H()->schedule(atFrame, [button] { B().input.mouseButton(button, false); });
+}
+void MouseWheel(int dz, int atFrame) {
+    H()->schedule(atFrame, [dz] { B().input.wheel += dz; });
+}
+void KeyPress(int key, int atFrame) {
+    H()->schedule(atFrame, [key] {
+        B().input.keyDown(key);
+        switch (key) {
+            case KEY_BACKSPACE: B().input.chars.push_back(8); break;
+            case KEY_ENTER: B().input.chars.push_back(13); break;
+            case KEY_ESCAPE: B().input.chars.push_back(27); break;
+            default: break;
+        }
+    });
+}
+void KeyRelease(int key, int atFrame) {
+    H()->schedule(atFrame, [key] { B().input.keyUp(key); });
+}
+void TypeText(const std::string& utf8, int atFrame) {
+    H()->schedule(atFrame, [utf8] {
+        for (char32_t c : Utf8ToU32(utf8)) B().input.chars.push_back(int(c));
+    });
+}
+void SetSuspended(bool s, int atFrame) {
+    H()->schedule(atFrame, [s] { B().input.suspended = s; });
+}
+void RequestClose(int atFrame) {
+    H()->schedule(atFrame, [] { B().input.closeRequested = true; });
+}
+void AtFrame(int frame, std::function<void()> fn) { H()->schedule(frame, std::move(fn)); }
+
+uint32_t PresentedPixel(int x, int y) {
+    auto* h = H();
+    if (x < 0 || y < 0 || x >= h->presentedW_ || y >= h->presentedH_) return 0;
+    const uint8_t* p = &h->presented_[(size_t(y) * h->presentedW_ + x) * 4];
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+std::vector<uint8_t> PresentedFrame(int& w, int& h) {
+    w = H()->presentedW_;
+    h = H()->presentedH_;
+    return H()->presented_;
+}
+bool SavePresentedFrame(const std::string& path) {
+    int w, h;
+    auto px = PresentedFrame(w, h);
+    return !px.empty() && SavePNG(path, px, w, h, 5);
+}
+const std::vector<PlayedSound>& PlayedSounds() { return H()->played_; }
+void ClearPlayedSounds() { H()->played_.clear(); }
+const std::vector<std::string>& MessageBoxes() { return H()->boxes_; }
+bool PointerVisible() { return H()->pointerVisible_; }
+
+}  // namespace headless
+
+std::unique_ptr<Backend> MakeHeadlessBackendDefault() {
+    return std::make_unique<headless::HeadlessBackend>(headless::Options());
+}
+
+void RecordPlayedSound(const std::string& path, float vol, float rate, bool loop) {
+    if (!HaveBackend() || B().kind() != BackendKind::Headless) return;
+    auto* h = static_cast<headless::HeadlessBackend*>(&B());
+    h->played_.push_back(headless::PlayedSound{path, vol, rate, loop, h->frames_});
+}
+
+}  // namespace plat

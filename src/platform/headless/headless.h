@@ -1,0 +1,55 @@
+// Controls of the headless backend for tests and benchmarks: a virtual clock,
+// a script of input events, the captured frame, and records of what the game
+// asked of the audio and message boxes.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat::headless {
+
+struct Options {
+    int desktopW = 1920, desktopH = 1080;
+    double frameMs = 1000.0 / 60.0;  // the virtual clock advances this much per Flip
+    std::string userDir;             // per-user data folder; empty = a fresh temporary one
+};
+// Selects the headless backend (replacing any earlier one) with these options.
+void Init(const Options& opts = Options());
+
+// Virtual clock.
+void AdvanceClock(double ms);
+void SetFrameMs(double ms);
+int FramesPresented();
+
+// Input script. Events carry the frame (count of Flips) at which they are
+// delivered by the next PollSystem; a frame of -1 means "now". Positions are
+// in device pixels of the window.
+void MouseMoveTo(float x, float y, int atFrame = -1);
+void MousePress(int button, int atFrame = -1);
+void MouseRelease(int button, int atFrame = -1);
+void MouseWheel(int dz, int atFrame = -1);
+void KeyPress(int key, int atFrame = -1);
+void KeyRelease(int key, int atFrame = -1);
+void TypeText(const std::string& utf8, int atFrame = -1);
+void SetSuspended(bool s, int atFrame = -1);
+void RequestClose(int atFrame = -1);
+// Runs a function at the start of the given frame's PollSystem.
+void AtFrame(int frame, std::function<void()> fn);
+
+// Pixel of the back buffer as last presented (device pixels), RGBA packed as
+// 0xRRGGBBAA.
+uint32_t PresentedPixel(int x, int y);
+std::vector<uint8_t> PresentedFrame(int& w, int& h);
+bool SavePresentedFrame(const std::string& path);
+
+struct PlayedSound { std::string path; float volume; float rate; bool loop; int frame; };
+const std::vector<PlayedSound>& PlayedSounds();
+void ClearPlayedSounds();
+const std::vector<std::string>& MessageBoxes();
+bool PointerVisible();
+
+// Thrown by plat::Exit on this backend so a test can see the program end.
+struct ExitCalled { int code; };
+
+}  // namespace plat::headless

@@ -1,0 +1,127 @@
+// Shared between the backends: the drawing state, the input state and the
+// pieces each backend supplies. Not for game code.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace plat {
+
+struct ImageData {
+    int width = 0, height = 0;          // whole picture
+    int frameW = 0, frameH = 0;         // one frame
+    int frames = 1;
+    float hx = 0, hy = 0;
+    int flags = IMG_DEFAULT;
+    std::vector<uint8_t> alpha;         // whole picture's alpha, for the probe
+    std::vector<uint8_t> pixels;        // kept until the texture exists
+    SDL_Texture* tex = nullptr;
+    uint64_t texGeneration = 0;         // renderer the texture belongs to
+    ~ImageData();
+};
+
+struct InputState {
+    std::array<int, KEY_COUNT> hits{};
+    std::array<bool, KEY_COUNT> down{};
+    std::deque<int> chars;
+    std::array<int, 4> mouseHits{};
+    std::array<bool, 4> mouseDown{};
+    int wheel = 0;
+    float winX = 0, winY = 0;           // window coordinates
+    bool suspended = false;
+    bool closeRequested = false;
+    void keyDown(int k) { if (k > 0 && k < KEY_COUNT) { if (!down[k]) hits[k]++; down[k] = true; } }
+    void keyUp(int k) { if (k > 0 && k < KEY_COUNT) down[k] = false; }
+    void mouseButton(int b, bool d) {
+        if (b < 1 || b > 3) return;
+        if (d && !mouseDown[b]) mouseHits[b]++;
+        mouseDown[b] = d;
+    }
+};
+
+struct AudioBackend;
+
+// What a backend supplies; everything else is common code.
+struct Backend {
+    virtual ~Backend() = default;
+    virtual BackendKind kind() const = 0;
+    virtual bool openGraphics(const DisplayMode& m) = 0;
+    virtual SDL_Renderer* renderer() = 0;
+    virtual int windowW() = 0;          // window coordinates (mouse space)
+    virtual int windowH() = 0;
+    virtual int desktopW() = 0;
+    virtual int desktopH() = 0;
+    virtual void present() = 0;         // includes pacing
+    virtual int millisecs() = 0;
+    virtual void pollEvents() = 0;
+    virtual void setPointerVisible(bool v) = 0;
+    virtual void messageBox(const std::string& title, const std::string& text) = 0;
+    virtual void setTitle(const std::string& t) = 0;
+    virtual void setIcon() {}
+    virtual std::string appDataDir() = 0;
+    [[noreturn]] virtual void exitNow(int code) = 0;
+    DisplayMode mode;
+    InputState input;
+    std::unique_ptr<AudioBackend> audio;
+    uint64_t generation = 1;            // bumped when the renderer is recreated
+};
+
+Backend& B();
+bool HaveBackend();
+void SetBackend(std::unique_ptr<Backend> b);
+std::unique_ptr<Backend> MakeSdlBackend();
+
+// Device size of the render target.
+void DeviceSize(int& w, int& h);
+// Resets draw state and caches that depend on the renderer.
+void RendererChanged();
+// Decoders (common/image_decode.cpp): RGBA8 pixels.
+bool DecodeImage(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& rgba,
+                 std::string& err);
+bool EncodePNG(const std::vector<uint8_t>& rgba, int w, int h, int compression,
+               std::string& out);
+
+// Audio backends (common/audio_*.cpp).
+struct SoundData {
+    std::string path;
+    bool loop = false;
+    std::vector<int16_t> samples;       // interleaved
+    int channels = 1, rate = 44100;
+    unsigned alBuffer = 0;
+    ~SoundData();
+};
+struct ChannelData {
+    unsigned alSource = 0;
+    Sound sound;
+    float volume = 1, rate = 1;
+    bool paused = false, playing = false;
+    int startedMs = 0;                  // for the silent backend's playing state
+    ~ChannelData();
+};
+struct AudioBackend {
+    virtual ~AudioBackend() = default;
+    virtual bool available() = 0;
+    virtual bool prepare(SoundData& s) = 0;      // upload decoded samples
+    virtual void play(ChannelData& c, bool paused) = 0;
+    virtual void pause(ChannelData& c) = 0;
+    virtual void resume(ChannelData& c) = 0;
+    virtual void stop(ChannelData& c) = 0;
+    virtual void volume(ChannelData& c, float v) = 0;
+    virtual void rate(ChannelData& c, float r) = 0;
+    virtual bool playing(ChannelData& c) = 0;
+    virtual void release(ChannelData&) {}
+    virtual void release(SoundData&) {}
+};
+std::unique_ptr<AudioBackend> MakeSilentAudio(bool record);
+std::unique_ptr<AudioBackend> MakeOpenALAudio();   // null when no device
+// Decodes an OGG Vorbis file (common/audio_decode.cpp).
+bool DecodeOgg(const std::string& bytes, SoundData& out, std::string& err);
+
+}  // namespace plat

@@ -1,0 +1,69 @@
+#include <cmath>
+
+#include "core/app.h"
+#include "core/globals.h"
+#include "core/timing.h"
+#include "test_support.h"
+
+namespace hl = plat::headless;
+
+TEST(App, LerpAndBounceOffset) {
+    EXPECT_FLOAT_EQ(Lerp(10, 20, 0.25f), 12.5f);
+    for (int n : {1, 3, 7}) {
+        EXPECT_FLOAT_EQ(BounceOffset(0, 40, n), -40);
+        EXPECT_FLOAT_EQ(BounceOffset(0, -40, n), BounceOffset(0, 40, n));
+    }
+    // Touches zero at 90 degrees, peaks shrink by the accumulated factors.
+    EXPECT_NEAR(BounceOffset(1.f / 7, 40, 7), 0, 1e-4);
+    EXPECT_NEAR(BounceOffset(2.f / 7, 40, 7), -40 * 0.75f, 1e-3);      // 180 degrees
+    EXPECT_NEAR(BounceOffset(4.f / 7, 40, 7), -40 * 0.375f, 1e-3);     // 360
+    EXPECT_NEAR(BounceOffset(6.f / 7, 40, 7), -40 * 0.09375f, 1e-3);   // 540
+    EXPECT_NEAR(BounceOffset(0.3f, 40, 7), BounceOffset(0.3f, -40, 7), 1e-6);
+}
+
+TEST(App, ScreenNames) {
+    struct Case { const char* name; int id; };
+    for (Case c : {Case{"ho", ScreenHiddenObject}, Case{"Hidden-Object", ScreenHiddenObject},
+                   Case{"m3", ScreenMatch3}, Case{"M-3", ScreenMatch3}, Case{"match-3", ScreenMatch3},
+                   Case{"gm", ScreenGnomeGame}, Case{"GNOME-GAME", ScreenGnomeGame}, Case{"MAP", 0},
+                   Case{"mapa", 0}, Case{"", 0}})
+        EXPECT_EQ(ScreenIdByName(c.name), c.id) << c.name;
+}
+
+class DisplayTest : public HeadlessTest {};
+
+TEST_F(DisplayTest, ModeTableFromDesktopSize) {
+    struct Case { int deskH; int full, ratio; int w, h; bool fs; int scale; float offX; };
+    const Case cases[] = {
+        {1080, 0, 0, 1366, 768, false, 2, 171},
+        {1080, 0, 1, 1024, 768, false, 2, 0},
+        {768, 0, 1, 800, 600, false, 0, 0},
+        {768, 0, 0, 800, 600, false, 2, 0},
+        {1080, 1, 1, 1920, 1080, true, 0, 0},
+        {1080, 1, 0, 1920, 1080, true, 2, (1920 * 768.f / 1080 - 1024) / 2},
+    };
+    for (const auto& c : cases) {
+        hl::Options o;
+        o.desktopW = 1920;
+        o.desktopH = c.deskH;
+        hl::Init(o);
+        OpenDisplay(c.full, c.ratio);
+        auto m = plat::CurrentMode();
+        EXPECT_EQ(m.width, c.w) << c.deskH << c.full << c.ratio;
+        EXPECT_EQ(m.height, c.h);
+        EXPECT_EQ(m.fullscreen, c.fs);
+        EXPECT_EQ(ScaleMode, c.scale);
+        EXPECT_NEAR(CurrentLetterbox.offsetX, c.offX, 0.01);
+    }
+}
+
+TEST_F(DisplayTest, UserFoldersUnderTheDataHome) {
+    TempDir d;
+    hl::Options o;
+    o.userDir = d.str() + "/share";   // not there yet, like a fresh account
+    hl::Init(o);
+    CreateUserFolders();
+    EXPECT_EQ(UserDir, d.str() + "/share/velmorra/Dustrider");
+    EXPECT_EQ(plat::FileType(UserDir + "/Data"), 2);
+    EXPECT_EQ(plat::FileType(UserDir + "/Profiles"), 2);
+}

@@ -1,0 +1,169 @@
+// The real drawing and input path on the headless backend.
+#include <filesystem>
+
+#include "core/app.h"
+#include "core/globals.h"
+#include "core/timing.h"
+#include "test_support.h"
+
+namespace hl = plat::headless;
+
+namespace {
+plat::Image Solid(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (size_t i = 0; i < px.size(); i += 4) { px[i] = r; px[i + 1] = g; px[i + 2] = b; px[i + 3] = a; }
+    return plat::CreateImage(w, h, px);
+}
+uint8_t R(uint32_t p) { return uint8_t(p >> 24); }
+uint8_t G(uint32_t p) { return uint8_t(p >> 16); }
+uint8_t Bl(uint32_t p) { return uint8_t(p >> 8); }
+}  // namespace
+
+class FrameTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        DeltaTime = TDeltaTime::Create(60);
+        Mouse = std::make_shared<TMouse>();
+        OpenDisplay(0, 1);   // 1024 x 768, scale 1
+    }
+    void TearDown() override {
+        DeltaTime->Destroy();
+        DeltaTime.reset();
+        Mouse.reset();
+        HeadlessTest::TearDown();
+    }
+};
+
+TEST_F(FrameTest, AlphaRotatedAndAdditivePictures) {
+    auto red = Solid(100, 20, 255, 0, 0, 255);
+    plat::MidHandleImage(red);
+    plat::SetColor(0, 0, 200);
+    plat::DrawRect(0, 0, 1024, 768);   // blue ground
+    plat::SetColor(255, 255, 255);
+    plat::SetAlpha(0.5f);
+    plat::SetRotation(90);             // a 20 x 100 upright bar centred on (200, 200)
+    plat::DrawImage(red, 200, 200);
+    plat::SetRotation(0);
+    plat::SetAlpha(1);
+    auto green = Solid(40, 40, 0, 200, 0, 255);
+    plat::SetBlend(plat::LIGHTBLEND);
+    plat::DrawImage(green, 500, 500);  // adds to the blue
+    FrameFlip();
+
+    uint32_t inBar = hl::PresentedPixel(200, 160), besideBar = hl::PresentedPixel(240, 200);
+    EXPECT_NEAR(R(inBar), 128, 3);
+    EXPECT_NEAR(Bl(inBar), 100, 3);
+    EXPECT_EQ(R(besideBar), 0);        // rotated: the bar is not wide any more
+    EXPECT_EQ(Bl(besideBar), 200);
+    uint32_t lit = hl::PresentedPixel(520, 520);
+    EXPECT_EQ(G(lit), 200);
+    EXPECT_EQ(Bl(lit), 200);
+    // FrameFlip reset the state and cleared the buffer for the next frame.
+    EXPECT_EQ(plat::GetBlend(), plat::ALPHABLEND);
+    EXPECT_FLOAT_EQ(plat::GetAlpha(), 1.f);
+}
+
+TEST_F(FrameTest, LetterboxOriginMovesDrawing) {
+    OpenDisplay(0, 0);   // 1366 x 768: logical 0 is device 171
+    auto white = Solid(10, 10, 255, 255, 255, 255);
+    SetScaledOrigin(0, 0);
+    plat::DrawImage(white, 0, 0);
+    FrameFlip();
+    EXPECT_EQ(R(hl::PresentedPixel(171, 5)), 255);
+    EXPECT_EQ(R(hl::PresentedPixel(165, 5)), 0);
+}
+
+TEST_F(FrameTest, ProbeIsPixelExact) {
+    // A ring: opaque border, transparent middle.
+    std::vector<uint8_t> px(32 * 32 * 4, 255);
+    for (int y = 8; y < 24; y++)
+        for (int x = 8; x < 24; x++) px[(y * 32 + x) * 4 + 3] = 0;
+    auto ring = plat::CreateImage(32, 32, px);
+    plat::MidHandleImage(ring);
+    EXPECT_TRUE(plat::ProbeImage(ring, 100, 100, 0, 86, 100));    // on the border
+    EXPECT_FALSE(plat::ProbeImage(ring, 100, 100, 0, 100, 100));  // the hole
+    EXPECT_FALSE(plat::ProbeImage(ring, 100, 100, 0, 130, 100));  // outside
+    plat::SetScale(2, 2);
+    EXPECT_TRUE(plat::ProbeImage(ring, 100, 100, 0, 130, 100));   // doubled reaches it
+    EXPECT_FALSE(plat::ProbeImage(ring, 100, 100, 0, 110, 100));  // hole doubled too
+    plat::SetScale(1, 1);
+}
+
+TEST_F(FrameTest, ScriptedClickArrivesInItsFrame) {
+    hl::MouseMoveTo(300, 400, 3);
+    hl::MousePress(1, 3);
+    hl::MouseRelease(1, 5);
+    std::vector<int> pressed, released;
+    for (int f = 0; f < 7; f++) {
+        FrameUpdate();
+        pressed.push_back(Mouse->leftPressed);
+        released.push_back(Mouse->leftReleased);
+        FrameFlip();
+    }
+    EXPECT_EQ(pressed, (std::vector<int>{0, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(released, (std::vector<int>{0, 0, 0, 0, 0, 1, 0}));
+    EXPECT_FLOAT_EQ(Mouse->x, 300);
+}
+
+TEST_F(FrameTest, ScreenshotsTakeTheFirstFreeNumber) {
+    TempDir d;
+    auto old = std::filesystem::current_path();
+    std::filesystem::current_path(d.str());
+    hl::KeyPress(plat::KEY_F, 1);
+    hl::KeyRelease(plat::KEY_F, 2);
+    hl::KeyPress(plat::KEY_F, 3);
+    for (int f = 0; f < 5; f++) {
+        FrameUpdate();
+        plat::SetColor(200, 100, 50);
+        plat::DrawRect(0, 0, 50, 50);
+        FrameFlip();
+    }
+    EXPECT_EQ(plat::FileType("screenshot1.png"), 1);
+    EXPECT_EQ(plat::FileType("screenshot2.png"), 1);
+    EXPECT_EQ(plat::FileType("screenshot3.png"), 0);
+    // The file holds the frame as drawn.
+    auto shot = plat::LoadImage("screenshot1.png");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(plat::ImageWidth(shot), 1024);
+    // With number 1 taken by someone else, the next one is 2.
+    std::filesystem::remove("screenshot2.png");
+    std::filesystem::remove("screenshot1.png");
+    d.write("screenshot1.png", "x");
+    EXPECT_EQ(SaveScreenshot(), "screenshot2.png");
+    std::filesystem::current_path(old);
+}
+
+TEST_F(FrameTest, CloseRequestSavesThenEnds) {
+    int saved = 0;
+    AddSaveHook([&] { saved++; });
+    hl::RequestClose(2);
+    int code = -1;
+    try {
+        for (int f = 0; f < 5; f++) {
+            FrameUpdate();
+            FrameFlip();
+        }
+    } catch (const hl::ExitCalled& e) {
+        code = e.code;
+    }
+    ClearSaveHooks();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(saved, 1);
+}
+
+TEST_F(FrameTest, AltF4SavesAndCloseWhileSuspendedDoesNot) {
+    int saved = 0;
+    AddSaveHook([&] { saved++; });
+    hl::KeyPress(plat::KEY_LALT, 1);
+    hl::KeyPress(plat::KEY_F4, 1);
+    EXPECT_THROW({ for (int f = 0; f < 4; f++) { FrameUpdate(); FrameFlip(); } }, hl::ExitCalled);
+    EXPECT_EQ(saved, 1);
+    hl::Init();
+    OpenDisplay(0, 1);
+    hl::SetSuspended(true, hl::FramesPresented() + 1);
+    hl::RequestClose(hl::FramesPresented() + 4);
+    EXPECT_THROW({ for (int f = 0; f < 10; f++) { FrameUpdate(); FrameFlip(); } }, hl::ExitCalled);
+    EXPECT_EQ(saved, 1);
+    ClearSaveHooks();
+}
