@@ -45,7 +45,7 @@ fuzz: deps
 	  src/core/rcm.cpp src/core/strutil.cpp src/platform/encoding.cpp fuzz/fuzz_platform_stub.cpp \
 	  -o build-fuzz/fuzz_rcm
 	mkdir -p build-fuzz/corpus
-	build-fuzz/fuzz_rcm -max_total_time=$${FUZZ_SECONDS:-60} -max_len=65536 build-fuzz/corpus fuzz/seeds
+	RCM_STUB_QUIET=1 build-fuzz/fuzz_rcm -dict=fuzz/rcm.dict -max_total_time=$${FUZZ_SECONDS:-60} -max_len=65536 build-fuzz/corpus fuzz/seeds
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x $$b ] && $$b; done

@@ -1,0 +1,401 @@
+#!/usr/bin/python3
+"""Checks a built game/ folder before anyone plays it.
+
+    /usr/bin/python3 tools/check_content.py <game_dir> [--lang en]
+
+- every picture (png/jpg) decodes; pictures whose size the game or our art
+  direction fixes have that size (SIZES below; add your pictures there);
+- every file in REQUIRED exists; fonts load; sounds are Ogg streams;
+- every hierarchical data file (.txt/.dat/.lvl with groups) follows the
+  hand-writing rules the reader depends on: balanced braces, entries before
+  sub-groups, no comment lines, strings written  name = "a", "b",  numbers
+  that are numbers, a line feed after the last entry, no UTF-8 without a BOM;
+- every path a data file names (ending .png .jpg .ogg .ttf .txt .dat .gui ...,
+  with [BDIR], #LANG#, atlas "file|PART" and text references "[file|line]")
+  resolves case-insensitively to a file in game/, and text references name a
+  line that exists; plain list files (one path per line) likewise;
+- text files under txt/ use LF line ends;
+- GUI scripts (.gui): balanced braces; GFX/FONT/TXT/LUASCRIPT paths resolve
+  relative to the script's own folder.
+
+Exits 1 with one line per problem, 0 when all is well.
+"""
+import argparse
+import fnmatch
+import os
+import re
+import sys
+
+from PIL import Image, ImageFont
+
+# path pattern (case-insensitive, * ? allowed) -> (width, height); None = any.
+SIZES = {
+    "gfx/point.png": (1, 1),                  # pixel-exact hit probe
+    "gfx/mouse.png": (32, 32),                # hot spot (1, 1)
+    "gfx/gui/shadow.png": (1366, 768),        # handle (171, 0), covers the wide stage
+    "gfx/gui/stripe-up.png": (1366, 67),      # handle (171, 0)
+    "gfx/gui/stripe-down.png": (1366, 67),    # handle (171, 67): bottom on the screen edge
+    "gfx/gui/button_back.png": (320, 72),     # button plates: sizes the styles are laid out for
+    "gfx/gui/button_back_1.png": (240, 64),
+    "gfx/gui/button_back_2.png": (160, 56),
+    "gfx/gui/button_back_3.png": (400, 80),
+    "gfx/gui/button_back_4.png": (480, 80),
+    "gfx/gui/brown_button_back.png": (320, 72),
+    "gfx/gui/brown_button_back_1.png": (240, 64),
+    "gfx/gui/brown_button_back_2.png": (160, 56),
+    "gfx/gui/brown_button_back_3.png": (400, 80),
+    "gfx/gui/brown_button_back_4.png": (480, 80),
+    "gfx/gui/loading/gun.png": (124, 124),    # chamber pixels are fixed
+    "gfx/gui/loading/glow.png": (206, 206),   # handle (103, 103)
+    "gfx/gui/loading/bullet.png": (30, 30),
+    "gfx/branding/splash?.*": (1366, 768),
+    # match-3 board (tools/gen/match3_art.py). Frame pieces sit at fixed handles
+    # round each edge cell; these sizes keep the 7 px band and its shadow aligned.
+    "gfx/match-3/Frame/N.png": (64, 8),       # handle (32, 39)
+    "gfx/match-3/Frame/S.png": (64, 10),      # handle (32, -32)
+    "gfx/match-3/Frame/E.png": (8, 64),       # handle (39, 32), the left edge
+    "gfx/match-3/Frame/W.png": (11, 64),      # handle (-31, 32), the right edge
+    "gfx/match-3/Frame/NW.png": (7, 7),       # handle (39, 39)
+    "gfx/match-3/Frame/NE.png": (10, 7),      # handle (-32, 39)
+    "gfx/match-3/Frame/SE.png": (10, 10),     # handle (-32, -32)
+    "gfx/match-3/Frame/SW.png": (8, 10),      # handle (40, -32)
+    "gfx/match-3/Frame/In_NW.png": (10, 10),  # handle (-32, -32)
+    "gfx/match-3/Frame/In_NE.png": (8, 10),   # handle (40, -32)
+    "gfx/match-3/Frame/In_SE.png": (8, 8),    # handle (40, 39)
+    "gfx/match-3/Frame/In_SW.png": (10, 8),   # handle (-32, 39)
+    "gfx/match-3/tiles/*": (64, 64),          # whole cells: the crash effect cuts 16 shards of 16x16
+    "gfx/match-3/chips/*": (64, 64),          # pieces, frames and shadows, centred on the cell
+    "gfx/match-3/obstacles/*": (64, 64),      # centred over the piece
+}
+
+# files the game cannot start without (add yours when it becomes fatal to lose)
+REQUIRED = [
+    "gfx/point.png", "gfx/mouse.png", "gfx/fonts/font.ttf",
+    "gfx/gui/shadow.png", "gfx/gui/stripe-up.png", "gfx/gui/stripe-down.png",
+    "gfx/gui/button_back.png", "gfx/gui/button_back_1.png", "gfx/gui/button_back_2.png",
+    "gfx/gui/button_back_3.png", "gfx/gui/button_back_4.png",
+    "gfx/gui/brown_button_back.png", "gfx/gui/brown_button_back_1.png",
+    "gfx/gui/brown_button_back_2.png", "gfx/gui/brown_button_back_3.png",
+    "gfx/gui/brown_button_back_4.png",
+    "gfx/gui/loading/logo.png", "gfx/gui/loading/gun.png", "gfx/gui/loading/bullet.png",
+    "gfx/gui/loading/glow.png",
+    "txt/#LANG#/name.txt", "data/classes.txt",
+    # the board frame is loaded at once when the match-3 screen is set up
+    "gfx/match-3/Frame/N.png", "gfx/match-3/Frame/W.png", "gfx/match-3/Frame/S.png",
+    "gfx/match-3/Frame/E.png", "gfx/match-3/Frame/NW.png", "gfx/match-3/Frame/NE.png",
+    "gfx/match-3/Frame/SE.png", "gfx/match-3/Frame/SW.png", "gfx/match-3/Frame/In_NW.png",
+    "gfx/match-3/Frame/In_NE.png", "gfx/match-3/Frame/In_SE.png", "gfx/match-3/Frame/In_SW.png",
+]
+
+PICTURE_EXT = (".png", ".jpg", ".jpeg")
+PATH_EXT = PICTURE_EXT + (".ogg", ".ttf", ".otf", ".txt", ".dat", ".gui", ".lvl", ".lua")
+DATA_EXT = (".txt", ".dat", ".lvl")
+NUMBER = re.compile(r"^-?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$")
+STRING_PIECE = re.compile(r'^ "[^"]*"$')
+
+
+class Checker:
+    def __init__(self, root, lang):
+        self.root = os.path.abspath(root)
+        self.lang = lang
+        self.problems = []
+        self.index = {}   # lower-case relative path -> real relative path
+        self.dirs = set()
+        for d, dirs, files in os.walk(self.root):
+            reld = os.path.relpath(d, self.root).replace(os.sep, "/")
+            self.dirs.add("" if reld == "." else reld.lower())
+            for f in files:
+                rel = os.path.relpath(os.path.join(d, f), self.root).replace(os.sep, "/")
+                self.index[rel.lower()] = rel
+        self.line_counts = {}
+
+    def bad(self, where, msg):
+        self.problems.append("%s: %s" % (where, msg))
+
+    # ---- paths
+
+    def resolve(self, path, base=""):
+        """Relative path inside game/ (case-insensitive) or None."""
+        p = path.replace("\\", "/").replace("#LANG#", self.lang).replace("#lang#", self.lang)
+        if p[:6].upper() == "[BDIR]":
+            p, base = p[6:], ""
+        p = os.path.normpath(os.path.join(base, p)).replace(os.sep, "/")
+        if p.startswith("../") or p == ".." or os.path.isabs(p):
+            return None
+        return self.index.get(p.lower())
+
+    def check_ref(self, where, value, base=""):
+        """One string value that may name a file; reports what does not resolve."""
+        v = value.strip()
+        if len(v) > 5 and v.startswith("[") and v.endswith("]") and "|" in v:
+            f, _, n = v[1:-1].rpartition("|")
+            real = self.resolve(f.strip(), base)
+            if real is None:
+                return self.bad(where, "text reference %s: no file %s" % (v, f.strip()))
+            try:
+                n = int(n.strip())
+            except ValueError:
+                return self.bad(where, "text reference %s: line number is not a number" % v)
+            have = self.count_lines(real)
+            if not 1 <= n <= have:
+                self.bad(where, "text reference %s: %s has %d lines" % (v, real, have))
+            return
+        if "|" in v:
+            f, _, part = v.partition("|")
+            if f.lower().endswith(PICTURE_EXT):     # atlas part
+                real = self.resolve(f, base)
+                if real is None:
+                    return self.bad(where, "atlas %s not found" % f)
+                desc = self.index.get(os.path.splitext(real)[0].lower() + ".txt")
+                if desc is None:
+                    return self.bad(where, "atlas %s has no description .txt" % real)
+                names = [l.strip() for l in self.read_text(desc).split("\n")[1::5]]
+                if part.strip() not in names:
+                    self.bad(where, "atlas %s has no part %s" % (real, part))
+                return
+            if f.lower().endswith((".ttf", ".otf")):   # GUI font "path|size"
+                v = f
+        if v.lower().endswith(PATH_EXT):
+            if self.resolve(v, base) is None:
+                alt = v[5:] if v.lower().startswith("game/") else None
+                if alt is None or self.resolve(alt) is None:
+                    self.bad(where, "names %s, which is not in game/" % v)
+
+    # ---- reading
+
+    def read_raw(self, rel):
+        with open(os.path.join(self.root, rel), "rb") as f:
+            return f.read()
+
+    def decode(self, rel, data):
+        """Text as the game reads it; reports UTF-8 without a byte-order mark."""
+        if data.startswith(b"\xff\xfe"):
+            return data[2:].decode("utf-16-le", "replace")
+        if data.startswith(b"\xfe\xff"):
+            return data[2:].decode("utf-16-be", "replace")
+        if data.startswith(b"\xef\xbb\xbf"):
+            return data[3:].decode("utf-8", "replace")
+        if any(b > 127 for b in data):
+            try:
+                data.decode("utf-8")
+                self.bad(rel, "UTF-8 without a byte-order mark: non-ASCII letters will be garbled "
+                              "(save with a BOM or keep to ASCII)")
+            except UnicodeDecodeError:
+                pass  # Latin-1, read as intended
+        return data.decode("latin-1")
+
+    def read_text(self, rel):
+        return self.decode(rel, self.read_raw(rel))
+
+    def count_lines(self, rel):
+        if rel not in self.line_counts:
+            t = self.read_text(rel)
+            lines = t.split("\n")
+            if lines and lines[-1] == "":
+                lines.pop()
+            self.line_counts[rel] = len(lines)
+        return self.line_counts[rel]
+
+    # ---- pictures, fonts, sounds
+
+    def check_binary(self, rel):
+        low = rel.lower()
+        if low.endswith(PICTURE_EXT):
+            try:
+                with Image.open(os.path.join(self.root, rel)) as im:
+                    im.load()
+                    size = im.size
+            except Exception as e:
+                return self.bad(rel, "picture does not decode (%s)" % e)
+            for pat, (w, h) in SIZES.items():
+                if fnmatch.fnmatch(low, pat.lower()):
+                    if (w is not None and size[0] != w) or (h is not None and size[1] != h):
+                        self.bad(rel, "is %dx%d, must be %sx%s" % (size[0], size[1], w or "any", h or "any"))
+                    break
+        elif low.endswith((".ttf", ".otf")):
+            try:
+                ImageFont.truetype(os.path.join(self.root, rel), 18)
+            except Exception as e:
+                self.bad(rel, "font does not load (%s)" % e)
+        elif low.endswith(".ogg"):
+            if self.read_raw(rel)[:4] != b"OggS":
+                self.bad(rel, "not an Ogg stream")
+
+    # ---- data files
+
+    def check_data(self, rel):
+        low = rel.lower()
+        raw = self.read_raw(rel)
+        text = self.decode(rel, raw)
+        if low.startswith("txt/"):
+            if "\r" in text:
+                self.bad(rel, "CR line ends: every string would keep a CR (use LF)")
+            return
+        if "{" in strip_quoted(text) or "}" in strip_quoted(text):
+            self.check_hierarchical(rel, text)
+        else:
+            for n, line in enumerate(text.split("\n"), 1):
+                line = line.strip()
+                if line.lower().endswith(PATH_EXT):
+                    self.check_ref("%s:%d" % (rel, n), line)
+
+    def check_hierarchical(self, rel, text):
+        q = strip_quoted(text)
+        o, c = q.count("{"), q.count("}")
+        if o != c:
+            return self.bad(rel, "unbalanced braces ({ %d, } %d): the game reads the file as empty" % (o, c))
+        stack = [["(top level)", False]]   # [name, has_subgroup]; the file itself is a group too
+        lines = text.split("\n")
+        complete = text.endswith("\n") or text.rstrip().endswith("}")
+        for n, raw in enumerate(lines, 1):
+            where = "%s:%d" % (rel, n)
+            line = raw.strip()
+            if not line:
+                continue
+            if "=" not in line and line.endswith("{"):
+                name = line[:-1].strip()
+                if not name or "{" in name or "}" in name:
+                    self.bad(where, "group header must be 'name {' on its own line")
+                if not stack[-1][1]:
+                    stack[-1][1] = True
+                stack.append([name, False])
+            elif line == "}":
+                if len(stack) > 1:
+                    stack.pop()
+            elif "=" not in line:
+                self.bad(where, "line without '=' (no comments in data files): it is glued onto "
+                                "the next name: %r" % line[:60])
+            else:
+                if "{" in line or "}" in line:
+                    self.bad(where, "brace on an entry line: the entry is lost")
+                    continue
+                if stack[-1][1] is True:
+                    self.bad(where, "entry after a sub-group in group '%s': it is read under a "
+                                    "wrong name (put entries first)" % stack[-1][0])
+                    stack[-1][1] = "reported"
+                if n == len(lines) and not complete:
+                    self.bad(where, "last entry has no line feed after it: it is dropped")
+                self.check_entry(where, line)
+
+    def check_entry(self, where, line):
+        name, _, v = line.partition("=")
+        if not name.strip():
+            return self.bad(where, "entry without a name")
+        if "=" in v:
+            return self.bad(where, "value contains '='")
+        if not v.strip():
+            return self.bad(where, "entry without a value")
+        pieces = split_values(v)
+        if v.strip()[0] in "-0123456789":
+            for p in pieces:
+                if not NUMBER.match(p.strip()):
+                    self.bad(where, "number entry with %r: write every value as a number, or quote "
+                                    "them all" % p.strip())
+            return
+        for p in pieces:
+            if not STRING_PIECE.match(p):
+                return self.bad(where, 'string entry must be written  %s = "a", "b"  (one space '
+                                       'after = and after each comma, every value quoted)' % name.strip())
+        for p in pieces:
+            self.check_ref(where, p[2:-1])
+
+    # ---- GUI scripts
+
+    def check_gui(self, rel):
+        text = self.read_text(rel)
+        toks = gui_tokens(text)
+        if toks.count("{") != toks.count("}"):
+            self.bad(rel, "unbalanced braces in GUI script")
+        base = os.path.dirname(rel)
+        for i, t in enumerate(toks[:-2]):
+            if t.upper() in ("GFX", "FONT", "TXT") and toks[i + 1] == "=":
+                self.check_ref(rel, toks[i + 2], base)
+            elif t.upper() == "LUASCRIPT":
+                self.check_ref(rel, toks[i + 1], base)
+
+    def run(self):
+        for r in REQUIRED:
+            if self.resolve(r) is None:
+                self.bad(r.replace("#LANG#", self.lang), "required file is missing")
+        for low, rel in sorted(self.index.items()):
+            if low.endswith(PICTURE_EXT + (".ttf", ".otf", ".ogg")):
+                self.check_binary(rel)
+            elif low.endswith(DATA_EXT):
+                if low.startswith("gfx/fonts/") and "license" in low:
+                    continue
+                self.check_data(rel)
+            elif low.endswith(".gui"):
+                self.check_gui(rel)
+        return self.problems
+
+
+def strip_quoted(text):
+    """The text with everything between double quotes removed (as the brace count does)."""
+    return re.sub(r'"[^"]*"', "", text)
+
+
+def split_values(v):
+    """Splits a value at commas outside double quotes; drops an empty last piece."""
+    pieces, cur, inq = [], "", False
+    for ch in v:
+        if ch == '"':
+            inq = not inq
+        if ch == "," and not inq:
+            pieces.append(cur)
+            cur = ""
+        else:
+            cur += ch
+    if cur:
+        pieces.append(cur)
+    return pieces
+
+
+def gui_tokens(text):
+    toks, cur, inq = [], "", False
+    for ch in text:
+        if inq:
+            if ch == '"':
+                toks.append(cur)
+                cur, inq = "", False
+            else:
+                cur += ch
+        elif ch == '"':
+            if cur:
+                toks.append(cur)
+            cur, inq = "", True
+        elif ch in " \t\r\n;":
+            if cur:
+                toks.append(cur)
+            cur = ""
+        elif ch in "{}=":
+            if cur:
+                toks.append(cur)
+            toks.append(ch)
+            cur = ""
+        else:
+            cur += ch
+    if cur:
+        toks.append(cur)
+    return toks
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("game_dir")
+    ap.add_argument("--lang", default="en")
+    a = ap.parse_args()
+    if not os.path.isdir(a.game_dir):
+        print("check_content: %s is not a folder (build the content first)" % a.game_dir)
+        return 2
+    problems = Checker(a.game_dir, a.lang).run()
+    if problems:
+        print("content check: %d problem(s) in %s" % (len(problems), a.game_dir))
+        for p in problems:
+            print("  " + p)
+        return 1
+    print("content check: %s is fine" % a.game_dir)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
