@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/sound.h"
 #include "core/strutil.h"
 #include "core/timing.h"
 #include "platform/platform.h"
@@ -149,7 +150,9 @@ void FrameUpdate() {
     TickTimer();
     if (!Mouse) Mouse = std::make_shared<TMouse>();
     Mouse->update();
+    if (GlobalSnd) GlobalSnd->update();
     if (plat::AppSuspended()) {
+        if (GlobalSnd) GlobalSnd->Pause();
         while (plat::AppSuspended()) {
             plat::Cls();
             TickTimer();
@@ -157,6 +160,7 @@ void FrameUpdate() {
             if (plat::AppCloseRequested()) plat::Exit(0);
             plat::Flip();
         }
+        if (GlobalSnd) GlobalSnd->UnPause();
     }
     bool altF4 = plat::KeyDown(plat::KEY_LALT) && plat::KeyHit(plat::KEY_F4);
     if (plat::AppCloseRequested() || altF4) {

@@ -4,11 +4,16 @@
 
 #include "core/app.h"
 #include "core/globals.h"
+#include "core/sound.h"
+#include "ui/img.h"
 #include "core/timing.h"
 #include "platform/platform.h"
 
 void LoadingSequence() {
     // Each screen's set-up is added here, in its place, as the screen exists.
+    GlobalSnd->setup();            // 2
+    GlobalSnd->_setupExctMusic(1); // 23 (with the tips)
+    LoadQueuedResources();
 }
 
 void InitGame() {
@@ -16,6 +21,7 @@ void InitGame() {
     Mouse = std::make_shared<TMouse>();
     ProbeMarkerFiles();
     DataRoot = "game/";
+    GlobalSnd = std::make_shared<TGlobalSnd>();
     plat::SetWindowTitle(ReadWindowTitle());
     CreateUserFolders();
     plat::SeedRnd(uint32_t(plat::Millisecs()));
