@@ -5,6 +5,7 @@
 #include "core/app.h"
 #include "core/globals.h"
 #include "core/sound.h"
+#include "ui/elements.h"
 #include "ui/img.h"
 #include "core/timing.h"
 #include "platform/platform.h"
@@ -28,5 +29,7 @@ void InitGame() {
     // Windowed, wide, until the settings file is read.
     OpenDisplay(0, 0);
     plat::SetWindowIcon();
+    LoadClasses();              // 11
+    LoadButtonBackImages();     // 12
     LoadingSequence();
 }

@@ -70,7 +70,16 @@ struct Backend {
     DisplayMode mode;
     InputState input;
     std::unique_ptr<AudioBackend> audio;
-    uint64_t generation = 1;            // bumped when the renderer is recreated
+    // Which renderer textures belong to. Unique across the whole process, so a
+    // texture made under an earlier backend is never taken for a live one.
+    uint64_t generation = NextGeneration();
+    // The headless target is remade when its size changes, so pictures keep
+    // their pixels there to upload again; the window's renderer lives on.
+    bool keepPixels = false;
+    static uint64_t NextGeneration() {
+        static uint64_t g = 0;
+        return ++g;
+    }
 };
 
 Backend& B();

@@ -102,7 +102,7 @@ SDL_Texture* TextureOf(ImageData& im) {
     im.tex = t;
     im.texGeneration = B().generation;
     // The glyph atlas keeps updating its pixels; everything else lets them go.
-    if (im.flags != -2) std::vector<uint8_t>().swap(im.pixels);
+    if (im.flags != -2 && !B().keepPixels) std::vector<uint8_t>().swap(im.pixels);
     return t;
 }
 

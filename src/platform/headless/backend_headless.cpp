@@ -31,6 +31,7 @@ class HeadlessBackend : public Backend {
 public:
     explicit HeadlessBackend(const Options& o) : opts_(o) {
         audio = MakeSilentAudio(true);
+        keepPixels = true;
         if (opts_.userDir.empty()) {
             std::string tmpl = (std::filesystem::temp_directory_path() / "dustrider-user-XXXXXX").string();
             std::vector<char> buf(tmpl.begin(), tmpl.end());
@@ -57,7 +58,7 @@ public:
         if (surf_) SDL_FreeSurface(surf_);
         surf_ = SDL_CreateRGBSurfaceWithFormat(0, m.width, m.height, 32, SDL_PIXELFORMAT_ABGR8888);
         ren_ = surf_ ? SDL_CreateSoftwareRenderer(surf_) : nullptr;
-        generation++;   // textures of the old renderer are gone
+        generation = NextGeneration();   // textures of the old renderer are gone
         if (!ren_) {
             DebugLog(std::string("headless renderer failed: ") + SDL_GetError());
             return false;
