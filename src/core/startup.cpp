@@ -4,6 +4,7 @@
 
 #include "core/app.h"
 #include "core/globals.h"
+#include "core/options.h"
 #include "core/sound.h"
 #include "ui/elements.h"
 #include "ui/img.h"
@@ -12,6 +13,7 @@
 
 void LoadingSequence() {
     // Each screen's set-up is added here, in its place, as the screen exists.
+    Options->Setup();              // 1
     GlobalSnd->setup();            // 2
     GlobalSnd->_setupExctMusic(1); // 23 (with the tips)
     LoadQueuedResources();
@@ -24,11 +26,13 @@ void InitGame() {
     DataRoot = "game/";
     GlobalSnd = std::make_shared<TGlobalSnd>();
     plat::SetWindowTitle(ReadWindowTitle());
+    Options = std::make_shared<TOptions>();
     CreateUserFolders();
     plat::SeedRnd(uint32_t(plat::Millisecs()));
-    // Windowed, wide, until the settings file is read.
-    OpenDisplay(0, 0);
-    plat::SetWindowIcon();
+    Options->LoadSettings();
+    Options->initScreen();      // opens the display, sets the icon
+    // Settings are saved first, then the profiles.
+    AddSaveHook([] { Options->SaveSettings(); });
     LoadClasses();              // 11
     LoadButtonBackImages();     // 12
     LoadingSequence();

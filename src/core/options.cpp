@@ -1,0 +1,143 @@
+#include "core/options.h"
+
+#include <algorithm>
+
+#include "core/app.h"
+#include "core/globals.h"
+#include "core/rcm.h"
+#include "core/sound.h"
+#include "core/strutil.h"
+#include "core/timing.h"
+
+TOptionsHooks OptionsHooks;
+float SliderEnd = TOptions::kSliderX;
+TOptionsPtr Options;
+
+namespace {
+
+// The object CountSoundVolHook reads; several may exist in tests, the newest wins.
+TOptions* gVolumeOwner = nullptr;
+
+float ClampVolume(float v) { return std::clamp(v, 0.f, 10.f); }
+
+}  // namespace
+
+TOptions::TOptions() {
+    gVolumeOwner = this;
+    CountSoundVolHook = [] { return gVolumeOwner ? gVolumeOwner->CountSoundVol() : 0.5f; };
+}
+
+TOptions::~TOptions() {
+    if (gVolumeOwner == this) {
+        gVolumeOwner = nullptr;
+        CountSoundVolHook = nullptr;
+    }
+}
+
+void TOptions::ResetToDefaults() {
+    fullscreen = kDefaultFullscreen;
+    ratio4To3 = kDefaultRatio4To3;
+    soundVol = kDefaultVolume;
+    musicVol = kDefaultVolume;
+    if (Mouse) Mouse->isCustom = kDefaultCustomMouse;
+}
+
+std::string TOptions::SettingsPath() const {
+    // The folder is created as "Data" but the file has always been written
+    // under "data"; on a case-sensitive system use whichever exists.
+    std::string dir = plat::ResolvePath(UserDir + "/data");
+    return dir + "/settings.txt";
+}
+
+void TOptions::LoadSettings() {
+    const std::string path = SettingsPath();
+    if (plat::FileType(path) != 1) {
+        ResetToDefaults();
+        SaveSettings();
+    }
+    auto f = NewRCMFile();
+    bool read = f->Load(path);
+    if (!read || !f->getGroup({"settings", "fullscreen"})) {
+        // A broken file would read as all zeros: a window, no sound. Start
+        // from the defaults instead and put a good file back.
+        plat::DebugLog("settings file unreadable, using the defaults: " + path);
+        ResetToDefaults();
+        SaveSettings();
+    } else {
+        // A key missing from a good file reads as 0 (a missing volume is silence).
+        fullscreen = TruncToInt(f->getFloat("settings::fullscreen")) != 0 ? 1 : 0;
+        int custom = TruncToInt(f->getFloat("settings::customMouse")) != 0 ? 1 : 0;
+        if (Mouse) Mouse->isCustom = custom;
+        ratio4To3 = TruncToInt(f->getFloat("settings::ratio4To3")) != 0 ? 1 : 0;
+        soundVol = ClampVolume(float(TruncToInt(f->getFloat("settings::soundVolume"))));
+        musicVol = ClampVolume(float(TruncToInt(f->getFloat("settings::musicVolume"))));
+    }
+    SetVolumes();
+}
+
+bool TOptions::SaveSettings() {
+    if (plat::FileType(UserDir + "/data") != 2 && !plat::CreateDir(UserDir + "/Data")) return false;
+    auto f = NewRCMFile();
+    f->setFloat("settings::fullscreen", float(fullscreen));
+    f->setFloat("settings::customMouse", float(Mouse ? Mouse->isCustom : 0));
+    f->setFloat("settings::ratio4To3", float(ratio4To3));
+    f->setFloat("settings::soundVolume", float(TruncToInt(soundVol)));
+    f->setFloat("settings::musicVolume", float(TruncToInt(musicVol)));
+    return f->save(SettingsPath());
+}
+
+void TOptions::initScreen() { OpenScreen(); }
+
+void TOptions::OpenScreen() {
+    OpenDisplay(fullscreen, ratio4To3);
+    plat::SetWindowIcon();
+    // A custom pointer restored from the settings (or kept across a mode
+    // switch) must not show the system pointer beside it.
+    if (Mouse && Mouse->isCustom) plat::HideMouse();
+}
+
+void TOptions::SwitchScreen() {
+    if (fullscreen)
+        goWindowed();
+    else
+        goFullscreen();
+    SaveSettings();
+    plat::SetWindowIcon();
+}
+
+float TOptions::CountSoundVol() const { return soundVol / 10; }
+float TOptions::CountMusicVol() const { return musicVol / 10; }
+
+void TOptions::SetVolumes() {
+    if (GlobalSnd) GlobalSnd->setMusicVol(CountMusicVol());
+}
+
+void TOptions::SoundVolDown() {
+    soundVol = ClampVolume(soundVol - 1);
+    SetVolumes();
+}
+
+void TOptions::SoundVolUp() {
+    soundVol = ClampVolume(soundVol + 1);
+    SetVolumes();
+}
+
+void TOptions::MusicVolDown() {
+    musicVol = ClampVolume(musicVol - 1);
+    SetVolumes();
+}
+
+void TOptions::MusicVolUp() {
+    musicVol = ClampVolume(musicVol + 1);
+    SetVolumes();
+}
+
+void TOptions::goFullscreen() {
+    fullscreen = 1;
+    initScreen();
+}
+
+void TOptions::goWindowed() {
+    fullscreen = 0;
+    initScreen();
+}
