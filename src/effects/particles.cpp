@@ -1,0 +1,704 @@
+#include "effects/particles.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/globals.h"
+#include "core/strutil.h"
+#include "core/textfile.h"
+
+std::vector<TImgPtr> ParticleImages;
+TParticlePackagePtr DefaultParticlePackage;
+
+namespace {
+
+constexpr float kDegToRad = 3.14159265358979f / 180.f;
+
+float SinDeg(float d) { return std::sin(d * kDegToRad); }
+float CosDeg(float d) { return std::cos(d * kDegToRad); }
+
+// The eased progress a property uses when its flag is set.
+float Ease(float per, int32_t flag) { return flag ? SinDeg(90.f * per) : per; }
+
+int Rand(int a, int b) { return plat::RandInt(a, b); }
+float Rnd(float a, float b) { return plat::RandFloat(a, b); }
+int Clamp255(int v) { return std::clamp(v, 0, 255); }
+// c + Rand(-k, k), clamped to a colour channel.
+int Near(int c, int k) { return Clamp255(c + Rand(-k, k)); }
+
+TParticlePackagePtr PackageOr(const TParticlePackagePtr& p) {
+    return p ? p : GetDefaultParticlePackage();
+}
+
+// Picks the slot (or, for a follow-up, a fresh object) and stores the values
+// every kind of emission shares.
+TParticlePtr TakeParticle(int32_t isSub, int32_t blend, const TParticlePackagePtr& pkg) {
+    if (isSub == 0) {
+        TParticlePtr p = pkg->GetMyFreeParticle(blend);
+        if (!p) return nullptr;
+        int32_t slot = p->myPackageIndex;
+        p->clearForEmit();
+        p->myPackageIndex = slot;
+        return p;
+    }
+    return std::make_shared<TParticle>();
+}
+
+void SetTimes(TParticle& p, int32_t isSub, int32_t delay, int32_t lifeTime) {
+    p.lifeTime = lifeTime;
+    if (isSub == 0) {
+        int32_t now = plat::Millisecs();
+        p.startTime = now + delay;
+        p.endTime = now + delay + lifeTime;
+    } else {
+        // Made absolute when the follow-up takes over its parent's slot.
+        p.startTime = delay;
+        p.endTime = delay + lifeTime;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TParticle
+
+void TParticle::clearForEmit() { *this = TParticle(); }
+
+void TParticle::draw() {
+    update();
+    if (!visible) return;
+    plat::SetScale(sx, sy);
+    plat::SetAlpha(alpha);
+    plat::SetRotation(rotation);
+    plat::SetBlend(blend);
+    plat::SetColor(r, g, b);
+    if (image) {
+        plat::DrawImage(image, x, y);
+    } else if (img) {
+        img->draw(x, y);
+    } else if (n >= 0 && n < int32_t(ParticleImages.size()) && ParticleImages[n]) {
+        ParticleImages[n]->draw(x, y);
+    }
+}
+
+void TParticle::_updatePer(int32_t now) {
+    if (now >= startTime && now <= endTime) {
+        per = lifeTime > 0 ? float(now - startTime) / float(lifeTime) : 1.f;
+        if (per > 1) per = 1;
+    } else if (now > endTime) {
+        per = 1;
+    }
+}
+
+void TParticle::_updateAlpha() { alpha = a1 + (a2 - a1) * Ease(per, isAlphaSin); }
+
+void TParticle::_updateScale() {
+    sx = sx1 + (sx2 - sx1) * Ease(per, isScaleXSin);
+    sy = sy1 + (sy2 - sy1) * Ease(per, isScaleYSin);
+}
+
+void TParticle::_updateRotation() { rotation = rot1 + (rot2 - rot1) * Ease(per, isRotationSin); }
+
+void TParticle::_updateColor() {
+    float t = Ease(per, isColorSin);
+    r = int32_t(r1 + (r2 - r1) * t);
+    g = int32_t(g1 + (g2 - g1) * t);
+    b = int32_t(b1 + (b2 - b1) * t);
+}
+
+void TParticle::_updatePosition() {
+    float t = Ease(per, isRouteSin);
+    if (isUsingBothPoints == 0) {
+        x = (x2 - 2 * mx1 + x1) * t * t + 2 * (mx1 - x1) * t + x1;
+        y = (y2 - 2 * my1 + y1) * t * t + 2 * (my1 - y1) * t + y1;
+    } else {
+        float u = 1 - t;
+        x = x1 * u * u * u + 3 * mx1 * t * u * u + 3 * mx2 * u * t * t + x2 * t * t * t;
+        y = y1 * u * u * u + 3 * my1 * t * u * u + 3 * my2 * u * t * t + y2 * t * t * t;
+    }
+}
+
+void TParticle::_updateDistance() {
+    width = w1 + (w2 - w1) * Ease(per, isDistWidthSin);
+    height = h1 + (h2 - h1) * Ease(per, isDistHeightSin);
+}
+
+void TParticle::_updateRotPosRotation() {
+    posRotX = posRotX1 + (posRotX2 - posRotX1) * Ease(per, isRouteRotRotationXSin);
+    posRotY = posRotY1 + (posRotY2 - posRotY1) * Ease(per, isRouteRotRotationYSin);
+}
+
+void TParticle::_updateRotationPosition() {
+    x = ox + width * CosDeg(posRotX);
+    y = oy + height * SinDeg(posRotY);
+}
+
+void TParticle::update() {
+    int32_t now = plat::Millisecs();
+    if (now < startTime) {
+        visible = 0;
+        return;
+    }
+    visible = 1;
+    _updatePer(now);
+    _updateAlpha();
+    _updateScale();
+    _updateRotation();
+    _updateColor();
+    if (PositioningType == 0) {
+        _updatePosition();
+    } else {
+        _updateDistance();
+        _updateRotPosRotation();
+        _updateRotationPosition();
+    }
+    if (per >= 1) destroy();
+}
+
+void TParticle::destroy() {
+    isOnUse = 0;
+    if (!subPart) return;
+    TParticlePtr next = std::move(subPart);
+    subPart = nullptr;
+    TParticlePackagePtr pkg = package.lock();
+    if (!pkg) return;
+    int32_t now = plat::Millisecs();
+    next->package = pkg;
+    next->startTime = now + next->startTime;   // its stored delay
+    next->endTime = next->startTime + next->lifeTime;
+    next->Reset();
+    pkg->PutSubParticle(next, myPackageIndex);
+}
+
+void TParticle::Reset() {
+    isOnUse = 1;
+    per = 0;
+}
+
+void TParticle::SetAlphaAndScaleSin() {
+    SetAlphaSin();
+    SetScaleSin();
+}
+void TParticle::SetAlphaScaleAndRotationSin() {
+    SetAlphaAndScaleSin();
+    SetRotationSin();
+}
+void TParticle::SetAlphaSin() { isAlphaSin = 1; }
+void TParticle::SetScaleXSin() { isScaleXSin = 1; }
+void TParticle::SetScaleYSin() { isScaleYSin = 1; }
+void TParticle::SetScaleSin() {
+    isScaleXSin = 1;
+    isScaleYSin = 1;
+}
+void TParticle::SetRotationSin() { isRotationSin = 1; }
+void TParticle::SetRouteSin() { isRouteSin = 1; }
+void TParticle::SetColorSin() { isColorSin = 1; }
+void TParticle::SetRouteRotationSin() { isRouteRotationSin = 1; }
+void TParticle::SetDistWidthSin() { isDistWidthSin = 1; }
+void TParticle::SetDistHeightSin() { isDistHeightSin = 1; }
+void TParticle::SetRouteRotRotationXSin() { isRouteRotRotationXSin = 1; }
+void TParticle::SetRouteRotRotationYSin() { isRouteRotRotationYSin = 1; }
+
+// ---------------------------------------------------------------- TParticlePackage
+
+void TParticlePackage::draw() {
+    // The caller's drawing state is put back afterwards: particles set scale,
+    // rotation, blend and colour for every picture.
+    int cr, cg, cb;
+    plat::GetColor(cr, cg, cb);
+    float ca = plat::GetAlpha(), crot = plat::GetRotation(), csx, csy;
+    plat::GetScale(csx, csy);
+    int cblend = plat::GetBlend();
+
+    // A particle that ends during the pass may put its follow-up into its own
+    // slot; walking by index over held references keeps the next slot in turn.
+    for (auto* arr : {&alphaBlend_particles, &lightBlend_particles}) {
+        for (size_t k = 0; k < arr->size(); k++) {
+            i = int32_t(k);
+            TParticlePtr p = (*arr)[k];
+            if (p && p->isOnUse) p->draw();
+        }
+    }
+
+    plat::SetColor(cr, cg, cb);
+    plat::SetAlpha(ca);
+    plat::SetRotation(crot);
+    plat::SetScale(csx, csy);
+    plat::SetBlend(cblend);
+}
+
+void TParticlePackage::PutSubParticle(const TParticlePtr& particle, int32_t index) {
+    if (!particle) return;
+    auto& arr = particle->blend == plat::ALPHABLEND ? alphaBlend_particles : lightBlend_particles;
+    if (index < 0 || index >= int32_t(arr.size())) {
+        plat::DebugLog("particle follow-up for a slot outside its pool: " + std::to_string(index));
+        return;
+    }
+    arr[size_t(index)] = particle;
+    particle->myPackageIndex = index;
+}
+
+TParticlePtr TParticlePackage::GetMyFreeParticle(int32_t blend) {
+    std::vector<TParticlePtr>* arr = nullptr;
+    if (blend == plat::ALPHABLEND) arr = &alphaBlend_particles;
+    else if (blend == plat::LIGHTBLEND) arr = &lightBlend_particles;
+    if (!arr) return nullptr;
+    for (size_t k = 0; k < arr->size(); k++) {
+        TParticlePtr& p = (*arr)[k];
+        if (!p) p = std::make_shared<TParticle>();
+        if (p->isOnUse == 0) {
+            p->myPackageIndex = int32_t(k);
+            return p;
+        }
+    }
+    return nullptr;
+}
+
+void TParticlePackage::Clear() {
+    for (auto* arr : {&alphaBlend_particles, &lightBlend_particles})
+        for (auto& p : *arr)
+            if (p) p->isOnUse = 0;
+}
+
+int TParticlePackage::liveCount() const {
+    int c = 0;
+    for (auto* arr : {&alphaBlend_particles, &lightBlend_particles})
+        for (auto& p : *arr)
+            if (p && p->isOnUse) c++;
+    return c;
+}
+
+// ---------------------------------------------------------------- program-wide
+
+TParticlePackagePtr GetDefaultParticlePackage() {
+    if (!DefaultParticlePackage) DefaultParticlePackage = CreateParticlePackage(1500);
+    return DefaultParticlePackage;
+}
+
+std::vector<TImgPtr> LoadImageList(const std::string& listPath) {
+    std::vector<TImgPtr> out;
+    auto text = plat::LoadText(listPath);
+    if (!text) {
+        plat::DebugLog("picture list not found: " + listPath);
+        return out;
+    }
+    for (const std::string& raw : SplitLines(*text)) {
+        std::string line = TrimCtl(raw);
+        if (line.empty()) continue;
+        std::string path = DataRoot + line;
+        // A picture that cannot be loaded is left out, so later pictures move
+        // up one index; say so, because every effect after it changes look.
+        if (plat::FileType(path) != 1) {
+            plat::DebugLog("picture list " + listPath + ": missing picture skipped: " + path);
+            continue;
+        }
+        TImgPtr im = LoadImg(path);
+        if (!im || !im->image) {
+            plat::DebugLog("picture list " + listPath + ": unreadable picture skipped: " + path);
+            continue;
+        }
+        out.push_back(im);
+    }
+    return out;
+}
+
+void LoadParticleImages(const std::string& listPath) {
+    ParticleImages = LoadImageList(listPath);
+    for (auto& im : ParticleImages) MidHandleImg(im);
+}
+
+TParticlePackagePtr CreateParticlePackage(int32_t size) {
+    auto pkg = std::make_shared<TParticlePackage>();
+    if (size < 0) size = 0;
+    pkg->Max_Particles = size;
+    pkg->lightBlend_particles.reserve(size_t(size));
+    pkg->alphaBlend_particles.reserve(size_t(size));
+    for (int32_t k = 0; k < size; k++) {
+        auto a = std::make_shared<TParticle>();
+        a->myPackageIndex = k;
+        a->blend = plat::LIGHTBLEND;
+        pkg->lightBlend_particles.push_back(a);
+        auto b = std::make_shared<TParticle>();
+        b->myPackageIndex = k;
+        b->blend = plat::ALPHABLEND;
+        pkg->alphaBlend_particles.push_back(b);
+    }
+    return pkg;
+}
+
+void DrawParticles(const TParticlePackagePtr& package) { PackageOr(package)->draw(); }
+
+void ClearParticles(const TParticlePackagePtr& package) { PackageOr(package)->Clear(); }
+
+// ---------------------------------------------------------------- emitters
+
+TParticlePtr EmitParticle(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                          int32_t mx1, int32_t my1, int32_t mx2, int32_t my2, int32_t r1, int32_t g1,
+                          int32_t b1, int32_t r2, int32_t g2, int32_t b2, float a1, float a2,
+                          float sx1, float sx2, float sy1, float sy2, float rot1, float rot2,
+                          int32_t blend, int32_t delay, int32_t lifeTime,
+                          const TParticlePackagePtr& package, int32_t isUsingBothPoints,
+                          const TParticlePtr& subPart, int32_t isAlphaSin, int32_t isScaleXSin,
+                          int32_t isScaleYSin, int32_t isRotationSin, int32_t isRouteSin,
+                          int32_t isColorSin) {
+    TParticlePackagePtr pkg = PackageOr(package);
+    TParticlePtr p = TakeParticle(isSub, blend, pkg);
+    if (!p) return nullptr;
+    p->n = n;
+    p->x1 = float(x1), p->y1 = float(y1), p->x2 = float(x2), p->y2 = float(y2);
+    p->mx1 = float(mx1), p->my1 = float(my1), p->mx2 = float(mx2), p->my2 = float(my2);
+    p->r1 = float(r1), p->g1 = float(g1), p->b1 = float(b1);
+    p->r2 = float(r2), p->g2 = float(g2), p->b2 = float(b2);
+    p->a1 = a1, p->a2 = a2;
+    p->sx1 = sx1, p->sx2 = sx2, p->sy1 = sy1, p->sy2 = sy2;
+    p->rot1 = rot1, p->rot2 = rot2;
+    p->blend = blend;
+    p->isUsingBothPoints = isUsingBothPoints;
+    p->subPart = subPart;
+    p->isAlphaSin = isAlphaSin, p->isScaleXSin = isScaleXSin, p->isScaleYSin = isScaleYSin;
+    p->isRotationSin = isRotationSin, p->isRouteSin = isRouteSin, p->isColorSin = isColorSin;
+    SetTimes(*p, isSub, delay, lifeTime);
+    p->package = pkg;
+    p->PositioningType = 0;
+    // Where it stands before its first update.
+    p->x = p->x1, p->y = p->y1;
+    p->Reset();
+    return p;
+}
+
+TParticlePtr EmitOrbitParticle(int32_t isSub, int32_t n, float ox, float oy, float w1, float w2,
+                               float h1, float h2, float posRotX1, float posRotX2, float posRotY1,
+                               float posRotY2, int32_t r1, int32_t g1, int32_t b1, int32_t r2,
+                               int32_t g2, int32_t b2, float a1, float a2, float sx1, float sx2,
+                               float sy1, float sy2, float rot1, float rot2, int32_t blend,
+                               int32_t delay, int32_t lifeTime, const TParticlePackagePtr& package,
+                               const TParticlePtr& subPart, int32_t isAlphaSin, int32_t isScaleXSin,
+                               int32_t isScaleYSin, int32_t isRotationSin, int32_t /*isRouteSin*/,
+                               int32_t isColorSin, int32_t /*isRouteRotationSin*/,
+                               int32_t isDistWidthSin, int32_t isDistHeightSin,
+                               int32_t isRouteRotRotationXSin, int32_t isRouteRotRotationYSin) {
+    TParticlePackagePtr pkg = PackageOr(package);
+    TParticlePtr p = TakeParticle(isSub, blend, pkg);
+    if (!p) return nullptr;
+    p->n = n;
+    p->ox = ox, p->oy = oy;
+    p->w1 = w1, p->w2 = w2, p->h1 = h1, p->h2 = h2;
+    p->posRotX1 = posRotX1, p->posRotX2 = posRotX2;
+    p->posRotY1 = posRotY1, p->posRotY2 = posRotY2;
+    p->r1 = float(r1), p->g1 = float(g1), p->b1 = float(b1);
+    p->r2 = float(r2), p->g2 = float(g2), p->b2 = float(b2);
+    p->a1 = a1, p->a2 = a2;
+    p->sx1 = sx1, p->sx2 = sx2, p->sy1 = sy1, p->sy2 = sy2;
+    p->rot1 = rot1, p->rot2 = rot2;
+    p->blend = blend;
+    p->subPart = subPart;
+    p->isAlphaSin = isAlphaSin, p->isScaleXSin = isScaleXSin, p->isScaleYSin = isScaleYSin;
+    p->isRotationSin = isRotationSin, p->isColorSin = isColorSin;
+    p->isDistWidthSin = isDistWidthSin, p->isDistHeightSin = isDistHeightSin;
+    p->isRouteRotRotationXSin = isRouteRotRotationXSin;
+    p->isRouteRotRotationYSin = isRouteRotRotationYSin;
+    SetTimes(*p, isSub, delay, lifeTime);
+    p->package = pkg;
+    p->PositioningType = 1;
+    p->x = ox, p->y = oy;
+    p->Reset();
+    return p;
+}
+
+TParticlePtr EmitSimpleParticleRGB(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2,
+                                   int32_t y2, int32_t mx1, int32_t my1, float cr, float cg,
+                                   float cb, float a1, float a2, float s1, float s2, float rot1,
+                                   float rot2, int32_t blend, int32_t delay, int32_t lifeTime,
+                                   const TParticlePackagePtr& package) {
+    int32_t r = int32_t(cr), g = int32_t(cg), b = int32_t(cb);
+    return EmitParticle(isSub, n, x1, y1, x2, y2, mx1, my1, 0, 0, r, g, b, r, g, b, a1, a2, s1, s2,
+                        s1, s2, rot1, rot2, blend, delay, lifeTime, package, 0, nullptr, 0, 0, 0,
+                        0, 0, 0);
+}
+
+TParticlePtr EmitCurveParticleRGB(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2,
+                                  int32_t y2, int32_t mx1, int32_t my1, int32_t mx2, int32_t my2,
+                                  float cr, float cg, float cb, float a1, float a2, float s1,
+                                  float s2, float rot1, float rot2, int32_t blend, int32_t delay,
+                                  int32_t lifeTime, const TParticlePackagePtr& package) {
+    int32_t r = int32_t(cr), g = int32_t(cg), b = int32_t(cb);
+    return EmitParticle(isSub, n, x1, y1, x2, y2, mx1, my1, mx2, my2, r, g, b, r, g, b, a1, a2, s1,
+                        s2, s1, s2, rot1, rot2, blend, delay, lifeTime, package, 1, nullptr, 0, 0,
+                        0, 0, 0, 0);
+}
+
+// ---------------------------------------------------------------- presets
+
+namespace {
+
+struct RingLook {
+    int r1, g1, b1;       // start colour (each channel +-50)
+    int r2, g2, b2;       // end colour (each channel +-50)
+    float s1, s2;         // scale
+    float rMin, rMax;     // radius as a fraction of R
+};
+
+// One ring of `count` orbit particles spread evenly from a random start angle.
+void EmitRing(float x, float y, float R, int32_t delay, int32_t lifeTime, int32_t count,
+              const RingLook& look, const TParticlePackagePtr& package) {
+    if (count <= 0) return;
+    int s = Rand(0, 360);
+    for (int i = s + 1; i <= s + count; i++) {
+        float a = float(i) * 360.f / float(count);
+        float r = float(Rand(int(R * look.rMin), int(R * look.rMax)));
+        EmitOrbitParticle(0, Rand(8, 11), x, y, 0, r, 0, r, a, a, a, a, Near(look.r1, 50),
+                          Near(look.g1, 50), Near(look.b1, 50), Near(look.r2, 50),
+                          Near(look.g2, 50), Near(look.b2, 50), 1, 0, look.s1, look.s2, look.s1,
+                          look.s2, float(Rand(0, 360)), float(Rand(0, 360)), plat::LIGHTBLEND,
+                          delay, lifeTime, package, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    }
+}
+
+void EmitRingSet(float x, float y, float R, int32_t delay, int32_t lifeTime, int32_t N,
+                 const RingLook looks[3], const TParticlePackagePtr& package) {
+    EmitRing(x, y, R, delay + Rand(0, 100), lifeTime, N, looks[0], package);
+    EmitRing(x, y, R, delay + 250, lifeTime, N / 2, looks[1], package);
+    EmitRing(x, y, R, delay + 500, lifeTime, N / 3, looks[2], package);
+}
+
+}  // namespace
+
+void EmitRingBurst(float x, float y, float R, int32_t delay, int32_t lifeTime, int32_t N,
+                   const TParticlePackagePtr& package) {
+    static const RingLook looks[3] = {
+        {250, 130, 20, 250, 130, 20, 0.1f, 0.75f, 0.5f, 1.f},
+        {250, 20, 20, 250, 20, 20, 0.1f, 0.75f, 0.5f, 1.f},
+        {220, 220, 0, 220, 220, 0, 0.1f, 1.0f, 0.5f, 1.f},
+    };
+    EmitRingSet(x, y, R, delay, lifeTime, N, looks, package);
+}
+
+void EmitExplosionRings(float x, float y, float R, int32_t delay, int32_t lifeTime, int32_t N,
+                        const TParticlePackagePtr& package) {
+    static const RingLook looks[3] = {
+        {250, 100, 0, 250, 100, 0, 0.25f, 1.5f, 0.5f, 1.f},
+        {250, 20, 20, 250, 20, 20, 0.25f, 1.0f, 0.5f, 1.f},
+        {250, 250, 0, 220, 220, 0, 0.5f, 1.2f, 1.f / 3.f, 0.5f},
+    };
+    EmitRingSet(x, y, R, delay, lifeTime, N, looks, package);
+}
+
+void EmitBigExplosion(float x, float y, const TParticlePackagePtr& package) {
+    // The flash always fills the middle of the screen, wherever the blast is.
+    EmitExplosionRings(512, 384, 500, 0, 4000, 360, package);
+    int ix = int(x), iy = int(y);
+    for (int i = 0; i <= 250; i++) {
+        int tx = ix + Rand(-712, 712), ty = iy + Rand(-384, 384);
+        float c = float(Rand(150, 200));
+        EmitSimpleParticleRGB(0, Rand(8, 9), ix, iy, tx, ty, tx, ty, c, c, c, 1, 0, 0.5f, 3.0f, 0,
+                              float(Rand(-2, 2) * 90), plat::ALPHABLEND, 1000 + 5 * i, 7000,
+                              package);
+    }
+}
+
+namespace {
+
+void EmitOneRay(float x, float y, float a, float radius, int32_t delay, int32_t lifeTime, int32_t r,
+                int32_t g, int32_t b, float k, const TParticlePackagePtr& package) {
+    EmitOrbitParticle(0, 7, x, y, 0, radius, 0, radius, a, a, a, a, Clamp255(r), Clamp255(g),
+                      Clamp255(b), Near(250, 15), Near(150, 15), Near(50, 15), 1, 0, 0.5f, 1.0f,
+                      0.25f * k, 6 * k, a - 90, a - 90, plat::LIGHTBLEND,
+                      delay + Rand(0, lifeTime), lifeTime, package, nullptr, 0, 0, 0, 0, 0, 0, 0,
+                      0, 0, 0, 0);
+}
+
+}  // namespace
+
+void EmitRays(float x, float y, float radius, int32_t delay, int32_t lifeTime, int32_t step,
+              int32_t r, int32_t g, int32_t b, float k, const TParticlePackagePtr& package) {
+    if (step <= 0) {
+        plat::DebugLog("EmitRays: angle step must be positive, got " + std::to_string(step));
+        return;
+    }
+    for (int t = 0; t <= 360 / step - 1; t++)
+        EmitOneRay(x, y, float(t * step), radius, delay, lifeTime, r, g, b, k, package);
+}
+
+void EmitRay(float x, float y, float radius, int32_t delay, int32_t lifeTime, int32_t r, int32_t g,
+             int32_t b, float k, const TParticlePackagePtr& package) {
+    EmitOneRay(x, y, float(Rand(0, 360)), radius, delay, lifeTime, r, g, b, k, package);
+}
+
+void EmitFire(float x, float y, float size, float heading, float rise, int32_t delay,
+              int32_t lifeTime, const TParticlePackagePtr& package) {
+    int sz = int(size);
+    float cx = x + 0.2f * float(Rand(-sz, sz));
+    float cy = y + 0.2f * float(Rand(-sz, sz));
+    int r1, g1, b1, r2, g2, b2;
+    int pick = Rand(1, 10);
+    if (pick <= 5) {
+        r1 = Rand(180, 220), g1 = 0, b1 = 0;
+    } else if (pick <= 8) {
+        r1 = Rand(200, 250), g1 = Rand(130, 170), b1 = Rand(35, 60);
+    } else {
+        r1 = Rand(200, 250), g1 = Rand(200, 250), b1 = 0;
+    }
+    switch (Rand(1, 3)) {
+        case 1: r2 = Rand(200, 250), g2 = Rand(130, 170), b2 = Rand(35, 60); break;
+        case 2: r2 = Rand(200, 250), g2 = Rand(200, 250), b2 = 0; break;
+        default: r2 = Rand(150, 250), g2 = 0, b2 = 0; break;
+    }
+    float s2 = Rnd(0.5f, 1.f) * size;
+    EmitOrbitParticle(0, Rand(9, 10), cx, cy, 0, 0, 0, rise, heading, heading, heading, heading,
+                      r1, g1, b1, r2, g2, b2, 1, 0, 0.5f, s2, 0.5f, s2, float(Rand(-90, 90)),
+                      float(Rand(-90, 90) + 360), plat::LIGHTBLEND, delay, lifeTime, package,
+                      nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+void EmitRisingSpark(float x, float y, int32_t lifeTime, int32_t r, int32_t g, int32_t b, float H,
+                     int32_t delay, const TParticlePackagePtr& package) {
+    int ix = int(x), iy = int(y);
+    int top = iy - Rand(int(H / 2), int(H));
+    int cr = Near(r, 15), cg = Near(g, 15), cb = Near(b, 15);
+    EmitParticle(0, Rand(0, 1), ix, iy, ix, top, ix, iy, 0, 0, cr, cg, cb, cr, cg, cb, 1, 0, 0, 1,
+                 0, 1, 0, 0, plat::LIGHTBLEND, delay, lifeTime, package, 0, nullptr, 0, 0, 0, 0, 0,
+                 0);
+}
+
+void EmitSparks(float x, float y, int32_t r, int32_t g, int32_t b, float spread, int32_t lifeTime,
+                int32_t delay, const TParticlePackagePtr& package) {
+    int sp = int(spread);
+    float ex = x + float(Rand(-sp, sp));
+    int off = Rand(int(spread / 2), sp);
+    ex += Rand(0, 1) ? float(off) : float(-off);
+    float ey = y + float(Rand(32, 48));
+    float cx = x + 0.33f * (ex - x);
+    float cy = y - float(Rand(16, 24));
+    int ix = int(x), iy = int(y), iex = int(ex), iey = int(ey), icx = int(cx), icy = int(cy);
+    // The soft halo takes the piece's own colour, so a shattered piece is
+    // still recognisable by its sparks; the hot core stays fire-coloured.
+    int hr = Clamp255(r), hg = Clamp255(g), hb = Clamp255(b);
+    EmitParticle(0, 5, ix, iy, iex, iey, icx, icy, 0, 0, hr, hg, hb, hr, hg, hb, 0.25f, 0, 0.5f,
+                 1.0f, 0.5f, 1.0f, 0, 0, plat::LIGHTBLEND, delay, lifeTime, package, 0, nullptr, 0,
+                 0, 0, 0, 0, 0);
+    EmitParticle(0, 12, ix, iy, iex, iey, icx, icy, 0, 0, Rand(230, 255), 0, 0, 250, 150, 0, 1, 0,
+                 0.5f, 2.0f, 0.5f, 2.0f, 0, 0, plat::LIGHTBLEND, delay, lifeTime, package, 0,
+                 nullptr, 0, 0, 0, 0, 0, 0);
+}
+
+void EmitGlowPulse(float x, float y, int32_t T, float s, const TParticlePackagePtr& package,
+                   float A) {
+    int ix = int(x), iy = int(y), half = T / 2;
+    TParticlePtr first = EmitParticle(0, 5, ix, iy, ix, iy, ix, iy, 0, 0, 255, 254, 150, 255, 254,
+                                      150, 0, A, s, s, s, s, 0, 0, plat::LIGHTBLEND, 0, half,
+                                      package, 0, nullptr, 0, 0, 0, 0, 0, 0);
+    if (!first) return;
+    first->subPart = EmitParticle(1, 5, ix, iy, ix, iy, ix, iy, 0, 0, 255, 254, 150, 255, 254, 150,
+                                  A, 0, s, s, s, s, 0, 0, plat::LIGHTBLEND, 0, half, package, 0,
+                                  nullptr, 0, 0, 0, 0, 0, 0);
+}
+
+void EmitFlame(float x, float y, int32_t T, float s, const TParticlePackagePtr& package) {
+    int ix = int(x), iy = int(y);
+    int top = int(y - 64 * s);
+    EmitParticle(0, 9, ix, iy, ix, top, int(x - Rnd(-32, 32) * s), int(y - 16 * s),
+                 int(x + Rnd(-32, 32) * s), top, Rand(200, 255), 0, 0, Rand(200, 255),
+                 Rand(100, 150), 0, 0.5f, 0, s, 1.5f * s, s, 1.5f * s, 0,
+                 float(Rand(-360, 360)), plat::LIGHTBLEND, 0, T, package, 1, nullptr, 0, 0, 0, 0,
+                 0, 0);
+    int d = int(16 * s);
+    EmitParticle(0, 5, ix, iy, ix + Rand(-d, d), top + Rand(-d, d), ix, top, 0, 0, Rand(200, 255),
+                 Rand(200, 255), 0, Rand(200, 255), Rand(200, 255), 0, 1, 0, s, 1.5f * s, s,
+                 1.5f * s, 0, float(Rand(-360, 360)), plat::LIGHTBLEND, 0, T, package, 0, nullptr,
+                 0, 0, 0, 0, 0, 0);
+}
+
+void EmitEmberGlow(float x, float y, int32_t T, float spread, int32_t count,
+                   const TParticlePackagePtr& package) {
+    int sp = int(spread);
+    for (int i = 1; i <= count; i++) {
+        int px = int(x) + Rand(-sp, sp), py = int(y) + Rand(-sp, sp);
+        int32_t delay = int32_t(int64_t(T) * i / std::max(count, 1));
+        EmitParticle(0, 5, px, py, px, py, px, py, 0, 0, Rand(200, 255), 0, 0, 255, 150, 0, 0.25f,
+                     0, 0.5f, 0.5f, 0.5f, 0.5f, 0, 0, plat::LIGHTBLEND, delay, T, package, 0,
+                     nullptr, 0, 0, 0, 0, 0, 0);
+        EmitParticle(0, 5, px, py, px, py, px, py, 0, 0, Rand(200, 255), 0, 0, 255, 150, 0, 0.5f,
+                     0, 0.2f, 0.2f, 0.2f, 0.2f, 0, 0, plat::LIGHTBLEND, delay, T, package, 0,
+                     nullptr, 0, 0, 0, 0, 0, 0);
+    }
+}
+
+void EmitSmokeWisps(float x, float y, float h, float /*spread*/, int32_t lifeTime,
+                    int32_t maxDelay, int32_t count, const TParticlePackagePtr& package) {
+    int ix = int(x), iy = int(y), ih = int(h);
+    for (int i = 1; i <= count; i++) {
+        int e = Rand(-3, 3);
+        int ty = iy + e - Rand(ih, ih + 15);
+        float c = float(Rand(200, 240));
+        EmitSimpleParticleRGB(0, 5, ix + Rand(-3, 3), iy + e, ix + Rand(-15, 15), ty,
+                              ix + Rand(-15, 15), ty, c, c, c, 0.25f, 0, 0.1f, 1.0f, 0,
+                              float(Rand(360, 720)), plat::ALPHABLEND, Rand(0, maxDelay), lifeTime,
+                              package);
+    }
+}
+
+void EmitSmoke(float x, float y, float spread, int32_t lifeTime, int32_t maxDelay, int32_t count,
+               const TParticlePackagePtr& package) {
+    for (int i = 1; i <= count; i++) {
+        float sx = x + float(Rand(-32, 32)), sy = y + float(Rand(-32, 32));
+        float th = float(Rand(-360, 360));
+        float dist = float(Rand(0, int(spread)));
+        float dx = dist * CosDeg(th), dy = dist * SinDeg(th);
+        float ex = sx + dx, ey = sy + dy;
+        float c1x = sx + Rnd(0.2f, 0.35f) * dx, c1y = sy + Rnd(0.75f, 1.f) * dy;
+        float c2x = sx + Rnd(0.6f, 0.75f) * dx, c2y = sy + Rnd(0.4f, 0.6f) * dy;
+        float k = 3 * Rnd(0.25f, 1.f);
+        float rho = float(Rand(-360, 360));
+        EmitParticle(0, Rand(9, 10), int(sx), int(sy), int(ex), int(ey), int(c1x), int(c1y),
+                     int(c2x), int(c2y), Rand(0, 70), Rand(0, 70), Rand(0, 70), Rand(0, 70),
+                     Rand(0, 70), Rand(0, 70), 1, 0, k, 2 * k, k, 2 * k, rho,
+                     rho + float(Rand(-90, 90)), plat::ALPHABLEND, Rand(0, maxDelay), lifeTime,
+                     package, 1, nullptr, 0, 0, 0, 0, 0, 0);
+    }
+}
+
+void EmitFlameJet(float x, float y, float direction, float length, int32_t lifeTime, int32_t count,
+                  int32_t maxDelay, const TParticlePackagePtr& package) {
+    for (int i = 1; i <= count; i++) {
+        float phi = float(Rand(0, 360));
+        float off = float(Rand(-32, 32));
+        float sx = x + off * CosDeg(phi), sy = y + off * SinDeg(phi);
+        float len = length * Rnd(0.85f, 1.f);
+        float ex = sx + len * CosDeg(direction), ey = sy + len * SinDeg(direction);
+        // An S-bend: the two control points are pushed to opposite sides.
+        float side = Rand(0, 1) ? 1.f : -1.f;
+        float p1 = float(Rand(20, 30)), p2 = float(Rand(20, 30));
+        float c1x = sx + 0.3f * (ex - sx) + side * p1 * CosDeg(direction + 90);
+        float c1y = sy + 0.3f * (ey - sy) + side * p1 * SinDeg(direction + 90);
+        float c2x = sx + 0.66f * (ex - sx) + side * p2 * CosDeg(direction - 90);
+        float c2y = sy + 0.66f * (ey - sy) + side * p2 * SinDeg(direction - 90);
+        int r1 = Rand(200, 250), g1 = 0;
+        if (Rand(0, 1)) g1 = Rand(100, 150);   // an orange start now and then
+        EmitParticle(0, 9, int(sx), int(sy), int(ex), int(ey), int(c1x), int(c1y), int(c2x),
+                     int(c2y), r1, g1, 0, Rand(200, 250), Rand(200, 250), 0, 1, 0, 0.3f, 0.7f,
+                     0.3f, 0.7f, 0, float(Rand(-360, 360)), plat::LIGHTBLEND, Rand(0, maxDelay),
+                     lifeTime, package, 1, nullptr, 1, 0, 0, 0, 0, 0);
+    }
+}
+
+void EmitShotFlash(float x, float y, float direction, float size, int32_t lifeTime,
+                   const TParticlePackagePtr& package) {
+    int ix = int(x), iy = int(y);
+    int base = int(direction - 40);
+    for (int i = 1; i <= 8; i++) {
+        float a = float(base + 5 * i);
+        int ex = int(x + 64 * size * CosDeg(a)), ey = int(y + 64 * size * SinDeg(a));
+        int c = Rand(220, 250);
+        EmitParticle(0, 7, ix, iy, ex, ey, (ix + ex) / 2, (iy + ey) / 2, 0, 0, c, int(0.7f * c),
+                     int(0.5f * c), c, c, c, 0.2f, 0, size, 1.2f * size, 2 * size, 2.4f * size,
+                     a - 90, a - 90, plat::LIGHTBLEND, 0, lifeTime, package, 0, nullptr, 0, 0, 0,
+                     0, 0, 0);
+    }
+    int32_t ringLife = int32_t(1.2f * float(lifeTime));
+    for (int i = 1; i <= 30; i++) {
+        float a = float(12 * i);
+        int sx = int(x + 24 * size * CosDeg(a)), sy = int(y + 24 * size * SinDeg(a));
+        EmitParticle(0, 7, sx, sy, ix, iy, (sx + ix) / 2, (sy + iy) / 2, 0, 0, 250, 240, 170, 250,
+                     240, 170, 0.02f, 0, 2 * size, size, 4 * size, 2 * size, a - 90, a - 90,
+                     plat::LIGHTBLEND, 0, ringLife, package, 0, nullptr, 0, 0, 0, 0, 0, 0);
+    }
+}

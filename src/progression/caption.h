@@ -1,0 +1,167 @@
+// Captions: short picture animations laid over the game screens - the start
+// banner, the two-word win banner with its spinning pistols, the failure
+// banner, praise words for power-up pieces, the gunfight's banners and the
+// money signs. Each caption's look is a function of its life progress (from
+// the millisecond clock), split into stages; the game screens update and
+// draw the program-wide list once per frame.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ui/img.h"
+
+class TCaption;
+using TCaptionPtr = std::shared_ptr<TCaption>;
+
+class TCaption {
+public:
+    int32_t StartTime = 0;   // clock from which it is active
+    int32_t LifeTime = 0;    // ms
+    int32_t BeginTime = 0;   // clock at which it became active
+    int32_t n = 0;           // index into CaptionImages
+    float x = 0, y = 0;
+    float rot = 0;
+    float scalex = 1, scaley = 1;
+    float alpha = 1;
+    float per = 0;
+
+    virtual ~TCaption() = default;
+    virtual void draw();
+    virtual void update() {}
+    // 0 while waiting for StartTime; otherwise starts it once, counts its
+    // progress (removing it from Captions once it has run out) and gives 1.
+    virtual int32_t CheckAvailable();
+    virtual void CountPer();
+    // Leaves Captions.
+    virtual void Destroy();
+    virtual void Start() {}
+
+protected:
+    // 1 when from <= p <= to, with q the progress inside the window;
+    // otherwise 0 and q is 0 below the window, 1 above it.
+    static int32_t StageWindow(float p, float from, float to, float& q);
+
+private:
+    bool began_ = false;   // the clock may read 0 at the very start
+};
+
+class TBeginCaption : public TCaption {
+public:
+    void update() override;
+    virtual void _Update_Begin(float q);
+    virtual void _Update_Normal(float q);
+    virtual void _Update_End(float q);
+    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
+
+private:
+    std::array<float, 3> q_{};
+};
+
+class TWinCaption : public TCaption {
+public:
+    std::array<float, 2> pistolRot{}, pistolAlpha{}, pistolx{}, pistolY{};
+    float DistScaleX = 1, DistScaleY = 1, PistolScale = 1;
+    float DownAlpha = 0, UpY = 0, downY = 0;
+
+    void draw() override;
+    void update() override;
+    void Destroy() override {}   // stays until the list is emptied
+    virtual void _drawPistols();
+    virtual void _Update_Pistol(int32_t i, float q);
+    virtual void _Update_Begin(float q);
+    virtual void _Update_Small(float q);
+    virtual void _Update_Wait(float q);
+    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
+
+private:
+    std::array<float, 3> q_{};
+};
+
+class TBeginGunFightCaption : public TCaption {
+public:
+    void update() override;
+    virtual void _Update_Begin(float q);
+    virtual void _Update_Wait(float q);
+    virtual void _Update_Hide(float q);
+    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
+
+private:
+    std::array<float, 3> q_{};
+};
+
+// The gunfight's win banner moves exactly like its opening banner.
+class TWinGunFightCaption : public TCaption {
+public:
+    void update() override;
+    virtual void _Update_Begin(float q);
+    virtual void _Update_Wait(float q);
+    virtual void _Update_Hide(float q);
+    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
+
+private:
+    std::array<float, 3> q_{};
+};
+
+class TCashCaption : public TCaption {
+public:
+    std::array<float, 3> Pe{};   // progress of each stage
+
+    void update() override;
+    virtual void _Update_Begin(float q);
+    virtual void _Update_Wait(float q);
+    virtual void _Update_End(float q);
+    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
+};
+
+class TLoseCaption : public TCaption {
+public:
+    void update() override;
+    void Destroy() override {}   // stays until the list is emptied
+};
+
+class TExtraCaption : public TCaption {
+public:
+    void update() override;
+    // Places the centre at (x, y), moved so the whole picture is on the
+    // 1024 x 768 screen.
+    virtual void SetPosition(int32_t px, int32_t py);
+};
+
+class TCashDownCaption : public TCaption {
+public:
+    std::array<float, 3> Pe{};
+    float rSpeed = 0;   // degrees per frame
+
+    void update() override;
+    virtual void _Update_Begin(float q);
+    virtual void _Update_Wait(float q);
+    virtual void _Update_End(float q);
+    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
+};
+
+// ---------------------------------------------------------------- program-wide
+
+extern std::vector<TCaptionPtr> Captions;
+extern std::vector<TImgPtr> CaptionImages;       // 11 pictures, centred
+extern std::vector<TImgPtr> WinCaptionPistols;   // 2 pictures
+// The caption pictures in index order (paths under DataRoot).
+extern const char* const CaptionImagePaths[11];
+
+// Queues the caption pictures and the two pistols on the loading queue.
+void LoadCaptionImages();
+// Updates and draws every caption of `list` (Captions when null) in order.
+// A caption may leave Captions during the pass without disturbing it.
+void UpdateDrawCaptions(std::vector<TCaptionPtr>* list = nullptr);
+void ClearCaptions();
+void AddBeginCaption();
+void AddWinCaption();
+void AddLoseCaption();
+void AddBeginGunFightCaption();
+void AddWinGunFightCaption();
+void AddCashCaption(float x, float y);
+void AddCashDownCaption(float x, float y);
+// A praise word at (x, y), unless another caption is closer than 256 pixels.
+void AddExtraCaption(float x, float y);
