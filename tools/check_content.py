@@ -66,6 +66,48 @@ SIZES = {
     "gfx/match-3/tiles/*": (64, 64),          # whole cells: the crash effect cuts 16 shards of 16x16
     "gfx/match-3/chips/*": (64, 64),          # pieces, frames and shadows, centred on the cell
     "gfx/match-3/obstacles/*": (64, 64),      # centred over the piece
+    # title screen and the menus over it (tools/gen/menus_art.py); handles are set by the code
+    "gfx/gui/mainMenu/back.jpg": (1366, 768),          # centred, zooms 1.2 -> 1
+    "gfx/gui/mainMenu/first-Plan.png": (1366, 768),    # centred, zooms 1.1 -> 1
+    "gfx/gui/mainMenu/logo.png": (590, 136),           # handle (295, 68)
+    "gfx/gui/mainMenu/profile.png": (610, 108),        # handle (305, 54)
+    "gfx/gui/mainMenu/pistol-1.png": (328, 224),       # handle (158, 141); muzzle fixed by the code
+    "gfx/gui/mainMenu/pistol-2.png": (328, 224),       # handle (170, 141), the mirror image
+    "gfx/gui/mainMenu/hero0.png": (362, 432),          # handle (181, 432): feet on the bottom edge
+    "gfx/gui/mainMenu/hero1.png": (460, 558),          # handle (230, 558)
+    "gfx/gui/mainMenu/hero2.png": (590, 738),          # handle (295, 738)
+    "gfx/gui/pauseGame/panel.png": (522, 700),         # handle (261, 700), rises from the bottom
+    "gfx/gui/popup/panel.png": (600, 600),             # handle (300, 600); question written at fixed spots
+    "gfx/gui/continueGame/panel.png": (288, 650),      # handle (144, 650)
+    "gfx/gui/profileManager/panel.png": (788, 680),    # handle (394, 680); names written from y 190
+    "gfx/gui/enterText/panel.png": (560, 380),         # centred at (512, 344); name written at y 320
+    # map screen (tools/gen/map_art.py)
+    "gfx/gui/mapScreen/back.jpg": (1366, 768),     # handle (171, 0)
+    "gfx/gui/mapScreen/map.png": (1024, 726),      # handle (0, 726): rests at (0, 4); the markers sit on its trail
+    "gfx/gui/mapScreen/horse.png": (440, 400),     # handle (180, 220), rests at (60, 60)
+    "gfx/gui/mapScreen/pistol.png": (420, 520),    # handle (196, 336), rests at (1150, 600)
+    "gfx/gui/mapScreen/star.png": (440, 260),      # handle (310, 130), rests at (40, 600)
+    "gfx/gui/mapScreen/point.png": (46, 42),       # handle (23, 21): centred on the marker point
+    "gfx/gui/mapScreen/point1.png": (46, 42),      # handle (23, 21)
+    "gfx/gui/mapScreen/point2.png": (42, 60),      # handle (21, 30)
+    # shop (tools/gen/shop_art.py): the code draws money, prices and stock at fixed places on these
+    "gfx/gui/shopScreen/back.png": (994, 530),     # at (15, 7); money plate round screen x 865
+    "gfx/gui/shopScreen/back-down.png": (626, 224),  # handle (313, 0); 224 high so drawn and clicked tools agree
+    "gfx/gui/shopScreen/buy-0.png": (110, 85),     # stock disc at (87, 53) inside each tool picture
+    "gfx/gui/shopScreen/buy-1.png": (118, 103),
+    "gfx/gui/shopScreen/buy-2.png": (110, 105),
+    "gfx/gui/shopScreen/buy-3.png": (110, 80),
+    "gfx/gui/shopScreen/up-*.png": (132, 140),     # centred on the cell; price written at y 96 inside
+    # level summaries (tools/gen/summary_art.py)
+    "gfx/gui/M3Summary/panel.png": (510, 600),     # handle (255, 300); numbers at x 590
+    "gfx/gui/M3Summary/coin.png": (48, 48),        # flying icons, centred
+    "gfx/gui/M3Summary/tile.png": (48, 48),
+    "gfx/gui/M3Summary/gold.png": (48, 48),
+    "gfx/gui/M3Summary/hero-0.png": (363, 577),    # handle (618, 193): right edge meets the panel
+    "gfx/gui/M3Summary/hero-1.png": (440, 564),    # handle (-107, 180)
+    "gfx/gui/gmSummary/panel.png": (520, 440),     # centred; numbers at x 610
+    "gfx/gui/options/panel.png": (760, 680),
+    "gfx/gui/options/pasek-?.png": (337, 34),
 }
 
 # files the game cannot start without (add yours when it becomes fatal to lose)
@@ -85,7 +127,37 @@ REQUIRED = [
     "gfx/match-3/Frame/E.png", "gfx/match-3/Frame/NW.png", "gfx/match-3/Frame/NE.png",
     "gfx/match-3/Frame/SE.png", "gfx/match-3/Frame/SW.png", "gfx/match-3/Frame/In_NW.png",
     "gfx/match-3/Frame/In_NE.png", "gfx/match-3/Frame/In_SE.png", "gfx/match-3/Frame/In_SW.png",
+    # loading screen, title screen and the modal screens: their texts and element
+    # files are read at start-up (missing text files end the program; a screen
+    # without its element file has no buttons and cannot be left)
+    "txt/#LANG#/loading.txt", "txt/#LANG#/mainMenu.txt", "txt/#LANG#/profileManager.txt",
+    "txt/#LANG#/continueGame.txt",
+    "gfx/gui/mainMenu/MainMenu-Elements.dat", "gfx/gui/profileManager/Profiles-Elements.dat",
+    "gfx/gui/enterText/EnterText-Elements.dat", "gfx/gui/popUp/popup-elements.dat",
+    "gfx/gui/continueGame/Continue-Elements.dat", "gfx/gui/pauseGame/pauseGame-elements.dat",
+    "gfx/gui/mainMenu/first-Plan.png", "gfx/gui/mainMenu/logo.png",
+    "gfx/gui/mainMenu/profile.png", "gfx/gui/mainMenu/pistol-1.png", "gfx/gui/mainMenu/pistol-2.png",
+    "gfx/gui/mainMenu/hero0.png", "gfx/gui/mainMenu/hero1.png", "gfx/gui/mainMenu/hero2.png",
+    "gfx/effects/cloud-1.png", "gfx/effects/cloud-2.png", "gfx/effects/cloud-3.png",
+    "gfx/effects/cloud-4.png",
+    "gfx/gui/pauseGame/panel.png", "gfx/gui/popup/panel.png", "gfx/gui/continueGame/panel.png",
+    "gfx/gui/profileManager/panel.png", "gfx/gui/enterText/panel.png",
+    # map, shop and summaries: without their element files they cannot be left; their
+    # texts are read with no fallback; the summary icons are loaded at once
+    "gfx/gui/mapScreen/MapScreen-Elements.dat", "gfx/gui/shopScreen/ShopScreen-Elements.dat",
+    "gfx/gui/m3Summary/M3Summary-Elements.dat", "gfx/gui/gmSummary/GMSummary-Elements.dat",
+    "txt/#LANG#/mapScreen.txt", "txt/#LANG#/shopItems.txt", "txt/#LANG#/shopScreen.txt",
+    "txt/#LANG#/summary.txt",
+    "gfx/gui/M3Summary/coin.png", "gfx/gui/M3Summary/tile.png", "gfx/gui/M3Summary/gold.png",
+    # options: read in the loading sequence
+    "gfx/gui/options/panel.png", "gfx/gui/options/#LANG#/options.gui", "txt/#LANG#/options.txt",
 ]
+
+# data files whose picture names are relative to a folder of their own:
+# file -> entry name (lower case) -> folder
+RELATIVE_BASES = {
+    "data/shop.txt": {"img": "gfx/gui/shopScreen"},   # item pictures are named inside the shop's folder
+}
 
 PICTURE_EXT = (".png", ".jpg", ".jpeg")
 PATH_EXT = PICTURE_EXT + (".ogg", ".ttf", ".otf", ".txt", ".dat", ".gui", ".lvl", ".lua")
@@ -275,9 +347,9 @@ class Checker:
                     stack[-1][1] = "reported"
                 if n == len(lines) and not complete:
                     self.bad(where, "last entry has no line feed after it: it is dropped")
-                self.check_entry(where, line)
+                self.check_entry(where, line, RELATIVE_BASES.get(rel.lower(), {}))
 
-    def check_entry(self, where, line):
+    def check_entry(self, where, line, bases=None):
         name, _, v = line.partition("=")
         if not name.strip():
             return self.bad(where, "entry without a name")
@@ -296,8 +368,9 @@ class Checker:
             if not STRING_PIECE.match(p):
                 return self.bad(where, 'string entry must be written  %s = "a", "b"  (one space '
                                        'after = and after each comma, every value quoted)' % name.strip())
+        base = (bases or {}).get(name.strip().lower(), "")
         for p in pieces:
-            self.check_ref(where, p[2:-1])
+            self.check_ref(where, p[2:-1], base)
 
     # ---- GUI scripts
 

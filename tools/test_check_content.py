@@ -94,6 +94,13 @@ class CheckContent(unittest.TestCase):
         write(self.root, "data/ok.txt", 'a {\n\tp = "gfx/sheet.png|OTHER"\n}\n')
         self.assertTrue(any("has no part OTHER" in p for p in self.problems()))
 
+    def test_shop_item_pictures_are_named_inside_the_shop_folder(self):
+        write(self.root, "data/shop.txt", 'shop {\n\ti = 1\n\titem1 {\n\t\timg = "item-x.png"\n\t}\n}\n')
+        self.assertTrue(any("names item-x.png" in p for p in self.problems()))
+        os.makedirs(os.path.join(self.root, "gfx/gui/shopScreen"), exist_ok=True)
+        Image.new("RGBA", (4, 4)).save(os.path.join(self.root, "gfx/gui/shopScreen/item-x.png"))
+        self.assertEqual(self.problems(), [])
+
     def test_pictures_sizes_and_missing_files(self):
         Image.new("RGBA", (2, 1)).save(os.path.join(self.root, "gfx/point.png"))
         write(self.root, "gfx/broken.png", b"not a png")

@@ -45,11 +45,13 @@ def mouse():
 
 
 def modal_shadow():
-    # drawn over the whole 1366-wide stage behind modal panels; the caller fades it
+    # drawn over the whole 1366-wide stage behind modal panels and over the
+    # title scene at full strength, so the middle stays nearly clear: it frames
+    # rather than darkens
     w, h = 1366, 768
     y, x = np.mgrid[0:h, 0:w].astype(np.float32)
     d = np.hypot((x - 683) / 683.0, (y - 384) / 420.0)
-    a = 0.42 + 0.5 * smoothstep(0.25, 1.35, d)
+    a = 0.1 + 0.72 * smoothstep(0.3, 1.3, d)
     save_png(out("gfx/gui/shadow.png"), layer(mix(INK, BLACK, 0.5), np.clip(a, 0, 1)))
 
 
