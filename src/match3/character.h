@@ -1,0 +1,87 @@
+// Characters standing on match-3 cells and their kinds. A level file may
+// place them; the level loader builds them with these fields and derived
+// stats. Walking along the route and drawing build on the same classes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/img.h"
+
+class TM3Game;
+class TM3Level;
+class TM3Tile;
+
+class TM3CharAnim {
+public:
+    int32_t id = 0;
+    std::array<std::vector<int32_t>, 4> frame;   // [direction][frame] -> index in gfx
+    std::string name;                            // lower case
+    int32_t frames = 0;
+};
+using TM3CharAnimPtr = std::shared_ptr<TM3CharAnim>;
+
+class TM3CharacterData {
+public:
+    std::weak_ptr<TM3Game> myM3Game;
+    int32_t id = 0;
+    int32_t moveTime = 0;
+    std::vector<TImgPtr> gfx;
+    std::vector<TM3CharAnimPtr> charAnims;
+    TM3CharAnimPtr standardAnim;
+
+    virtual ~TM3CharacterData() = default;
+    virtual void LoadGFX();
+    virtual void FreeGFX();
+};
+using TM3CharacterDataPtr = std::shared_ptr<TM3CharacterData>;
+
+// Facing and stepping directions.
+enum M3Direction : int32_t { DIR_Up = 0, DIR_Left = 1, DIR_Down = 2, DIR_Right = 3, DIR_Standing = 4 };
+
+class TM3Character {
+public:
+    int32_t id = 0;
+    std::weak_ptr<TM3Game> myM3Game;
+    std::weak_ptr<TM3Level> myM3Level;
+    TM3CharacterDataPtr cd;
+    TM3CharAnimPtr actAnim;
+    float actAnimPer = 0;
+    int32_t actAnimFrame = 0, actFrame = 0;
+    int32_t actDir = 0;
+    int32_t state = DIR_Standing;
+    int32_t moveTime = 0;
+    float movePer = 0;
+    std::array<int32_t, 4> cechy{};   // attack, moves per turn, (unused), mana factor
+    int32_t hp = 0, maxHp = 1;
+    int32_t mana = 0, maxMana = 1;
+    int32_t ActMoves = 0;
+    int32_t r = 0, c = 0;
+    std::weak_ptr<TM3Tile> myTile;
+    float actDrawX = 0, actDrawY = 0;
+    float scale = 1, alpha = 1;
+    float adx = 0, ady = 0;
+    int32_t isPlayer = 0;
+    int32_t isMoving = 0;
+
+    virtual ~TM3Character() = default;
+    virtual float GetHpPer() const { return maxHp != 0 ? float(hp) / float(maxHp) : 0.f; }
+    virtual float GetManaPer() const { return maxMana != 0 ? float(mana) / float(maxMana) : 0.f; }
+    virtual float CountMyScale() const { return scale; }
+    virtual float CountMyAlpha() const { return alpha; }
+    // maxMana from the fourth stat, then the moves per turn.
+    virtual void CountStats();
+    virtual int32_t CountAtackPower() const { return cechy[0]; }
+    virtual void ResetMoves() { ActMoves = cechy[1]; }
+    virtual void SetMaxHP(int32_t n) { maxHp = n; }
+    virtual void SetHp(int32_t n) { hp = n; }
+    virtual void SetC(const std::vector<int32_t>& values);
+    virtual void SetData(int32_t newHp, int32_t newMaxHp, const std::vector<int32_t>& values);
+    virtual void Hit(int32_t n);
+    virtual void Heal(int32_t n);
+    virtual void RiseMana(int32_t n);
+};
+using TM3CharacterPtr = std::shared_ptr<TM3Character>;

@@ -1,0 +1,204 @@
+// The match-3 board game: the kind catalogues and settings, the level being
+// played, and the chain the player drags. This file holds the catalogues,
+// the chain input and the possible-chain search; the per-frame board update
+// (falls, refills, busy/quiet) builds on the same object.
+//
+// The board never includes a screen. What it needs from the screen that
+// plays it (hint reset, move count, loss) and from the player's profile
+// (money, level id, upgrades) it asks through the std::function members
+// below, which the match-3 screen sets up.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "match3/kinds.h"
+
+class TM3Level;
+class TM3Tile;
+class TM3Chip;
+class TM3Drop;
+class TM3Character;
+class TM3CharacterData;
+class THintPack;
+class TParticlePackage;
+using TM3LevelPtr = std::shared_ptr<TM3Level>;
+using TM3TilePtr = std::shared_ptr<TM3Tile>;
+using TM3ChipPtr = std::shared_ptr<TM3Chip>;
+using THintPackPtr = std::shared_ptr<THintPack>;
+
+// Input modes; only chain mode is ever played.
+enum M3MatchType : int32_t { MATCH_Swap = 0, MATCH_Chain = 1, MATCH_Group = 2 };
+
+// Chains this long leave a dynamite piece, this long a bomb (from level 4 on).
+constexpr int32_t kDynamiteChainLength = 8;
+constexpr int32_t kBombChainLength = 12;
+
+class TM3Game : public std::enable_shared_from_this<TM3Game> {
+public:
+    std::vector<TM3ChipDataPtr> chipsList;
+    std::vector<TM3TileDataPtr> tilesList;
+    std::vector<std::shared_ptr<TM3Drop>> dropsList;
+    std::vector<std::shared_ptr<TM3CharacterData>> charsList;
+    std::vector<TM3ObstaclePtr> obstaclesList;
+    TM3LevelPtr level;
+    TM3ChipPtr pickedChip;
+    TM3TilePtr pickedTile;
+    THintPackPtr MoveAvailable;
+    TM3TilePtr lastOverTile, overTile, oTile, pTile;
+    std::vector<TM3ChipPtr> chainList;
+    std::shared_ptr<TM3Character> lockedChar;
+    int32_t LightUpTime = 0;
+    float tileW = 0, tileH = 0;
+    float centerLevelX = 512, centerLevelY = 384;
+    float MinMoveX = 0, MinMoveY = 0, speedScroll = 0.02f, speedChip = 0;
+    float speedFallChip = 0, speedFallAcc = 0, speedLandAcc = 0;
+    float ChipShadowAlpha = 0, ChipShadowAdX = 0, ChipShadowAdY = 0;
+    int32_t isSideFallAvailable = 0, isSlowFallAvailable = 0;
+    int32_t MatchType = MATCH_Chain;
+    int32_t oneFrameTime = 1000, actFrameTime = 0;
+    int32_t M3EVENT_ChangedOverTile = 0;
+    int32_t M3EVENT_SomethingIshappening = 0;
+    int32_t M3EVENT_NothingHappeningStarts = 0;
+    int32_t M3EVENT_ObstacleRemove = 0;
+    std::shared_ptr<TM3Character> M3EVENT_EnemyEncounter;
+    int32_t M3EVENT_SwapPerformed = 0;
+    float FrameA = 0, dFrameA = 0;
+    int32_t lastCDrawX = 0, lastCDrawY = 0;
+    int32_t TilesCleared = 0;
+    int32_t TilesWithFire = 0;
+    float TilesFireSum = 0, TilesFireMid = 0;
+    int32_t EXIST_BoardPowerUp = 0;
+    int32_t hx = 0, hy = 0, holded = 0;
+    TM3ChipPtr lastOChip, chainCHip;
+    int32_t LastNothingTime = 0;
+    // Where the board's particles go: the match-3 screen's package (null: the default one).
+    std::shared_ptr<TParticlePackage> Package;
+
+    // Requests to the match-3 screen.
+    std::function<void()> ScreenResetHint;
+    std::function<void()> ScreenMadeMove;
+    std::function<void()> ScreenLose;
+    std::function<void(float x, float y)> ScreenPowerUpCaption;
+    // Requests to the current profile.
+    std::function<int32_t()> ProfileLevelId;
+    std::function<void(int32_t money)> ProfileAddScore;
+    std::function<int32_t(int32_t line)> ProfilePowerUpLevel;
+
+    virtual ~TM3Game() = default;
+
+    // ---------------------------------------------------------- kinds
+    virtual void Init_TilesYoungerAndOlder();
+    virtual void Init_ObstaclesHigherAndLower();
+    virtual void FreeLevel();
+    virtual void _FreeTiles();
+    virtual void _FreeChips();
+    virtual void _FreeObstacles();
+    virtual void _FreeCharacters();
+    virtual void FreeAll();
+    virtual void LoadM3Settings(const std::string& path);
+    virtual void LoadM3Tiles(const std::string& path, int32_t queued, int32_t deferred);
+    virtual void LoadM3Chips(const std::string& path, int32_t queued, int32_t deferred);
+    virtual void LoadM3Obstacles(const std::string& path, int32_t queued, int32_t deferred);
+    // The four kinds files of DataRoot + "data/match-3/" in their order.
+    void LoadAllM3Kinds();
+
+    // A new piece of that kind, or null when no kind has the id.
+    virtual TM3ChipPtr CreateChipById(int32_t id);
+    // The distinct cells the current chain would destroy, in chain order.
+    virtual std::vector<TM3TilePtr> CreatePotentialDestroyedTiles() const;
+    virtual std::vector<TM3TilePtr> GetAllTilesList() const;
+    virtual std::vector<TM3TilePtr> GetAllTilesWithChipsList() const;
+    virtual std::vector<TM3ChipPtr> GetAllFreeChips() const;
+    // Uniform over the level's available kinds (null entries skipped); 0 when none.
+    virtual int32_t GetRandomChipId() const;
+    virtual TM3TileDataPtr GetTileDataById(int32_t id) const;
+    virtual TM3ChipDataPtr GetChipDataById(int32_t id) const;
+    virtual TM3ObstaclePtr GetObstacleById(int32_t id) const;
+    virtual std::shared_ptr<TM3CharacterData> GetCharDataById(int32_t id) const;
+    virtual TM3ChipPtr GetChipFromTile(const TM3TilePtr& t) const;
+    virtual TM3TilePtr GetTileByVector(const TM3TilePtr& t, int32_t dr, int32_t dc) const;
+    // The cell's column top to bottom; its row left to right / right to left.
+    virtual std::vector<TM3TilePtr> GetVerticalTilesLine(const TM3TilePtr& t) const;
+    virtual std::vector<TM3TilePtr> GetHorizontalTilesLine(const TM3TilePtr& t) const;
+    virtual std::vector<TM3TilePtr> GetHorizontalTilesLineBackwards(const TM3TilePtr& t) const;
+    virtual int32_t CountAllChips() const;
+
+    // ---------------------------------------------------------- chain rules
+    virtual bool isPositionProper(int32_t r, int32_t c) const;
+    virtual bool isChipBeforeLastInChain(const TM3ChipPtr& chip) const;
+    // Same kind, or either is a power-up piece (those match everything).
+    virtual bool isChipMatch(const TM3ChipPtr& a, const TM3ChipPtr& b) const;
+    // Empty list, or the piece's cell touches the last piece's cell (8 ways).
+    virtual bool isChipMatchCloseEnoughFromLastInList(const TM3ChipPtr& chip,
+                                                      const std::vector<TM3ChipPtr>& list) const;
+    virtual bool isChipAvailableAtTile(const TM3TilePtr& t) const;
+    virtual bool isChipAvailableForHint(const TM3TilePtr& t) const;
+    virtual bool isTileWithCharacter(int32_t r, int32_t c) const;
+    bool isChipInChain(const TM3Chip* chip) const;
+
+    virtual void _CONTROL_CHAIN_Holded();
+    virtual void _CONTROL_CHAIN_NotHolded();
+    virtual void _CONTROL_CHAIN_Released();
+    virtual void _CONTROL_CHAIN_CLEAR();
+    // The per-frame chain input (pressing, dragging, stepping back, release).
+    virtual void _CONTROL_CHAIN();
+    virtual void CONTROL();
+
+    // Destruction, score and power-up piece of a released chain of 3 or more.
+    virtual void MatchChipsList(const std::vector<TM3ChipPtr>& list);
+    // kind 1: dynamite of the strength of upgrade line 4; kind 2: bomb (line 5).
+    virtual void ChangeToPowerUp(const TM3ChipPtr& chip, int32_t kind);
+
+    // ---------------------------------------------------------- search
+    // A hint over a possible chain (limit 0: as long as the search goes), or null.
+    virtual THintPackPtr FindHint(int32_t limit);
+    virtual THintPackPtr FindAnyMove();
+    // The cells of FindHint, without building a hint pack.
+    std::vector<TM3TilePtr> FindHintPath(int32_t limit);
+    virtual void Resethint();
+    // Cuts the chain (a piece of it started to fall); dragging state stays.
+    virtual void ResetChain();
+    virtual void ResetLightUpTime(int32_t delay);
+
+    // ---------------------------------------------------------- drawing
+    // The board frame: outer pieces of every cell, then the inner corners,
+    // at the frame alpha (which eases towards its target).
+    virtual void _drawFrame();
+
+    // ---------------------------------------------------------- settings
+    virtual void SetTileSizes(float w, float h) { tileW = w; tileH = h; }
+    virtual void SetSideFallAvailable(int32_t v) { isSideFallAvailable = v; }
+    virtual void SetSlowFallAvailable(int32_t v) { isSlowFallAvailable = v; }
+    virtual void SetSpeedChip(float v) { speedChip = v; }
+    virtual void SetSpeedFallAcc(float v) { speedFallAcc = v; }
+    virtual void SetSpeedLandAcc(float v) { speedLandAcc = v; }
+    virtual void SetSpeedFallChip(float v) { speedFallChip = v; }
+    virtual void SetMatchType(int32_t t);
+    virtual void SetSpeedScroll(float v) { speedScroll = v; }
+    // Takes the level to play and builds its frame.
+    virtual void SetLevel(const TM3LevelPtr& lvl);
+    virtual void SetChipShadow(float a, float dx, float dy);
+    virtual void SetMinMoves(float x, float y) { MinMoveX = x; MinMoveY = y; }
+
+    // ---------------------------------------------------------- events
+    virtual void ResetEvents();
+    virtual void EVENT_ChangedOverTile() { M3EVENT_ChangedOverTile = 1; }
+    virtual void EVENT_SomethingIsHappening() { M3EVENT_SomethingIshappening = 1; }
+    virtual void EVENT_NothingHappeningStarts();
+    virtual void EVENT_ObstacleRemove(int32_t typ) { M3EVENT_ObstacleRemove = typ; }
+    virtual void EVENT_EnemyEncounter(const std::shared_ptr<TM3Character>& ch) {
+        M3EVENT_EnemyEncounter = ch;
+    }
+    virtual void EVENT_SwapPerformed() { M3EVENT_SwapPerformed = 1; }
+
+    int32_t CurrentLevelId() const { return ProfileLevelId ? ProfileLevelId() : 0; }
+};
+using TM3GamePtr = std::shared_ptr<TM3Game>;
+
+// The board game of the match-3 screen: its set-up creates the game and
+// points this at it; match-3 levels are loaded onto it.
+extern TM3GamePtr M3Game;

@@ -1,0 +1,3 @@
+#include "match3/m3hooks.h"
+
+TM3EffectHooks M3Effects;
