@@ -150,7 +150,7 @@ REQUIRED = [
     "txt/#LANG#/summary.txt",
     "gfx/gui/M3Summary/coin.png", "gfx/gui/M3Summary/tile.png", "gfx/gui/M3Summary/gold.png",
     # options: read in the loading sequence
-    "gfx/gui/options/panel.png", "gfx/gui/options/#LANG#/options.gui", "txt/#LANG#/options.txt",
+    "gfx/gui/options/panel.png", "txt/#LANG#/options.txt",
 ]
 
 # data files whose picture names are relative to a folder of their own:

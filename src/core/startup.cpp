@@ -9,12 +9,20 @@
 #include "ui/elements.h"
 #include "ui/img.h"
 #include "core/timing.h"
+#include "effects/background.h"
+#include "effects/particles.h"
+#include "progression/caption.h"
+#include "progression/level.h"
 #include "platform/platform.h"
 
 void LoadingSequence() {
     // Each screen's set-up is added here, in its place, as the screen exists.
     Options->Setup();              // 1
     GlobalSnd->setup();            // 2
+    LevelManager->setup();         // 11
+    TBackground::InitUniversal();  // 13
+    LoadCaptionImages();           // 14
+    LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt");  // 21
     GlobalSnd->_setupExctMusic(1); // 23 (with the tips)
     LoadQueuedResources();
 }
