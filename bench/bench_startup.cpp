@@ -21,7 +21,7 @@ static void BM_StartupToFirstFrame(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(1);  // the screens are set up once per run
 
 static void BM_EmptyFrame(benchmark::State& state) {
     plat::headless::Init();

@@ -1,12 +1,14 @@
 // The program: the real window, the start-up, then the screen loop.
 #include "core/app.h"
 #include "core/globals.h"
+#include "menus/menu_wiring.h"
 #include "platform/platform.h"
-#include "menus/title_frame.h"
+#include "progression/profile.h"
 
 int main() {
     plat::InitBackend(plat::BackendKind::Sdl);
     InitGame();
-    RegisterTitleFrame();
+    RegisterMainMenuScreen();
+    RegisterQuestScreens();
     Control.mainloop();
 }

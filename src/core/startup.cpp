@@ -6,25 +6,49 @@
 #include "core/globals.h"
 #include "core/options.h"
 #include "core/sound.h"
+#include "menus/main_menu.h"
+#include "menus/menu_wiring.h"
+#include "menus/modals.h"
+#include "menus/profile_manager.h"
 #include "ui/elements.h"
 #include "ui/img.h"
+#include "ui/loading.h"
 #include "core/timing.h"
 #include "effects/background.h"
 #include "effects/particles.h"
 #include "progression/caption.h"
-#include "progression/level.h"
 #include "platform/platform.h"
 
 void LoadingSequence() {
     // Each screen's set-up is added here, in its place, as the screen exists.
-    Options->Setup();              // 1
-    GlobalSnd->setup();            // 2
-    LevelManager->setup();         // 11
-    TBackground::InitUniversal();  // 13
-    LoadCaptionImages();           // 14
-    LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt");  // 21
-    GlobalSnd->_setupExctMusic(1); // 23 (with the tips)
+    // Every numbered step moves the loading bar once, done or not yet.
+    auto step = [] { LoadingScr::AddProgress(); };
+    Options->Setup(); step();               // 1
+    GlobalSnd->setup(); step();             // 2
+    MainMenu->setup(); step();              // 3
+    EnterText->setup(); step();             // 4
+    step();                                 // 5 HOGame.setup
+    PopUp->setup(); step();                 // 6
+    PauseGame->setup(); step();             // 7
+    ContinueGame->setup(); step();          // 8
+    step();                                 // 9 MainGame.Setup
+    step();                                 // 10 DialogScreen.setup
+    step();                                 // 11 LevelManager.setup
+    step();                                 // 12 MapScreen.Setup
+    TBackground::InitUniversal(); step();   // 13
+    LoadCaptionImages(); step();            // 14
+    step();                                 // 15 power-up table
+    step();                                 // 16 M3Summary.Setup
+    step();                                 // 17 GnomeGame.Setup
+    step();                                 // 18 GMSummary.Setup
+    step();                                 // 19 ShopScreen.setup
+    step();                                 // 20 Newspaper.setup
+    LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt"); step();  // 21
+    step();                                 // 22 board-effect images
+    GlobalSnd->_setupExctMusic(1); step();  // 23 (with the tips)
+    ProfileManager->setup(); step();        // 24
     LoadQueuedResources();
+    LoadingScr::Hide();
 }
 
 void InitGame() {
@@ -34,13 +58,29 @@ void InitGame() {
     DataRoot = "game/";
     GlobalSnd = std::make_shared<TGlobalSnd>();
     plat::SetWindowTitle(ReadWindowTitle());
+    // 5: the screen singletons, in this order.
     Options = std::make_shared<TOptions>();
+    ProfileManager = std::make_shared<TProfileManager>();
+    Splash = std::make_shared<TSplash>();
+    MainMenu = std::make_shared<TMainMenu>();
+    EnterText = std::make_shared<TEnterText>();
+    PopUp = std::make_shared<TPopUp>();
+    ContinueGame = std::make_shared<TContinueGame>();
+    PauseGame = std::make_shared<TPauseGame>();
+    // SaveAll: the settings first, then every profile.
+    AddSaveHook([] {
+        if (Options) Options->SaveSettings();
+    });
+    RegisterProfileSaving();
+    ConnectMenusToProfiles();
     CreateUserFolders();
     plat::SeedRnd(uint32_t(plat::Millisecs()));
-    Options->LoadSettings();
-    Options->initScreen();      // opens the display, sets the icon
-    // Settings are saved first, then the profiles.
-    AddSaveHook([] { Options->SaveSettings(); });
+    Options->LoadSettings();    // 8
+    Options->initScreen();
+    Splash->setup();            // 9
+    Splash->mainloop();
+    LoadingScr::Setup();        // 10
+    LoadingScr::Start();
     LoadClasses();              // 11
     LoadButtonBackImages();     // 12
     LoadingSequence();

@@ -1,6 +1,7 @@
 #include "match3/game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include "core/globals.h"
@@ -570,6 +571,76 @@ void TM3Game::_drawFrame() {
     plat::SetAlpha(1);
 }
 
+void TM3Game::_drawTiles() {
+    if (!level) return;
+    const auto all = level->AllTiles();
+    for (const auto& t : all)
+        if (t->isTileActive()) t->draw();
+    plat::SetBlend(plat::LIGHTBLEND);
+    plat::SetColor(255, 255, 255);
+    for (const auto& t : all) t->drawLightAlpha();
+    for (const auto& t : CreatePotentialDestroyedTiles()) t->drawPotential();
+    plat::SetBlend(plat::ALPHABLEND);
+    plat::SetAlpha(1);
+}
+
+void TM3Game::_drawChips() {
+    if (!level) return;
+    for (const auto& t : level->AllTiles())
+        if (t->isTileActive() && t->chip && !isChipInChain(t->chip.get())) t->chip->draw();
+}
+
+void TM3Game::_drawObstacles() {
+    if (!level) return;
+    for (const auto& t : level->AllTiles()) t->drawObstacles();
+}
+
+void TM3Game::_drawChain() {
+    const std::size_t n = chainList.size();
+    const float a = n >= 3 ? 0.5f * float(n) : 0.f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const TM3ChipPtr& p = chainList[i];
+        if (!p) continue;
+        p->drawInChain(a);
+        const int32_t x = int32_t(p->actDrawX), y = int32_t(p->actDrawY);
+        if (i > 0 && chainList[i - 1]) {
+            plat::SetColor(255, 255, 255);
+            plat::SetBlend(plat::ALPHABLEND);
+            plat::SetAlpha(1);
+            plat::SetScale(1, 1);
+            plat::SetRotation(float(std::atan2(double(y - lastCDrawY), double(x - lastCDrawX)) * 180.0 /
+                                    3.14159265358979323846));
+            DrawImg(ChainArrow, float(x + lastCDrawX) / 2, float(y + lastCDrawY) / 2);
+            plat::SetRotation(0);
+        }
+        lastCDrawX = x;
+        lastCDrawY = y;
+    }
+}
+
+void TM3Game::_drawDrops() {
+    // A drop leaves the list once it is below the screen: walk a copy.
+    const auto drops = dropsList;
+    for (const auto& d : drops) {
+        d->update();
+        d->draw();
+    }
+}
+
+void TM3Game::_drawHint(const THintPackPtr& pack) {
+    if (pack) pack->draw(ChainArrow);
+}
+
+void TM3Game::draw() {
+    _drawTiles();
+    _drawFrame();
+    _drawChips();
+    _drawChain();
+    _drawObstacles();
+    _drawDrops();
+    _drawCharacters();
+}
+
 // ------------------------------------------------------------------ settings
 
 void TM3Game::SetMatchType(int32_t t) {
@@ -603,4 +674,197 @@ void TM3Game::EVENT_NothingHappeningStarts() {
     M3EVENT_NothingHappeningStarts = 1;
     LastNothingTime = plat::Millisecs();
     MoveAvailable.reset();
+}
+
+// ------------------------------------------------------------------ per frame
+
+bool TM3Game::isTileFreeToMove(int32_t r, int32_t c) const {
+    auto t = level ? level->GetTileByPosition(r, c) : nullptr;
+    return t && t->isFreeToMoveChip();
+}
+
+bool TM3Game::isTileFreeForFall(int32_t r, int32_t c) const {
+    auto t = level ? level->GetTileByPosition(r, c) : nullptr;
+    return t && t->isFreeToChipFall();
+}
+
+bool TM3Game::isTileUnavailable(int32_t r, int32_t c) const {
+    auto t = level ? level->GetTileByPosition(r, c) : nullptr;
+    return !t || !t->isTileValid() || t->locked;
+}
+
+bool TM3Game::isChipAvailableToFall(const TM3TilePtr& t) const {
+    return t && t->chip && t->chip->isFree() && isTileFreeForFall(t->r + 1, t->c);
+}
+
+bool TM3Game::isChipInColumnFalling(int32_t r, int32_t c) const {
+    if (!level) return false;
+    for (int32_t rr = r; rr >= 0; --rr) {
+        auto t = level->GetTileByPosition(rr, c);
+        if (!t || !t->isTileValid() || t->locked || !t->obstacles.empty() || t->character) return false;
+        if (t->chip || t->isCreator) return true;
+    }
+    return false;
+}
+
+bool TM3Game::isChipBlockedBySide(const TM3TilePtr& t) const {
+    auto up = GetTileByVector(t, -1, 0);
+    auto down = GetTileByVector(t, 1, 0);
+    if (!up || !up->chip || !down || !down->chip) return false;
+    const bool upMoving = !isTileUnavailable(up->r, up->c) && !up->chip->isDoingNothing();
+    const bool downMoving = !isTileUnavailable(down->r, down->c) && !down->chip->isDoingNothing();
+    return upMoving && downMoving;
+}
+
+bool TM3Game::isChipAvailableToFallLeft(const TM3TilePtr& t) const {
+    if (!t || !t->chip || !t->chip->isFree() || !isTileFreeForFall(t->r + 1, t->c - 1)) return false;
+    return !isChipBlockedBySide(t) && !isChipInColumnFalling(t->r, t->c - 1);
+}
+
+bool TM3Game::isChipAvailableToFallRight(const TM3TilePtr& t) const {
+    if (!t || !t->chip || !t->chip->isFree() || !isTileFreeForFall(t->r + 1, t->c + 1)) return false;
+    return !isChipBlockedBySide(t) && !isChipInColumnFalling(t->r, t->c + 1);
+}
+
+void TM3Game::FallChip(const TM3TilePtr& t) {
+    if (!t || !t->chip) return;
+    t->chip->Fall();
+    EVENT_SomethingIsHappening();
+}
+
+void TM3Game::FallChipLeft(const TM3TilePtr& t) {
+    if (!t || !t->chip) return;
+    t->chip->FallLeft();
+    EVENT_SomethingIsHappening();
+}
+
+void TM3Game::FalLChipRight(const TM3TilePtr& t) {
+    if (!t || !t->chip) return;
+    t->chip->FallRight();
+    EVENT_SomethingIsHappening();
+}
+
+int32_t TM3Game::FallSideChip(const TM3TilePtr& t) {
+    if (!isSideFallAvailable || !t) return 0;
+    // A coin decides which side is tried first, so heaps do not lean one way.
+    const bool leftFirst = plat::RandInt(0, 1) != 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        if ((pass == 0) == leftFirst) {
+            if (isChipAvailableToFallLeft(t)) {
+                FallChipLeft(t);
+                return 1;
+            }
+        } else if (isChipAvailableToFallRight(t)) {
+            FalLChipRight(t);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void TM3Game::_updateTileFall(const TM3TilePtr& t) {
+    if (!t || !t->obstacles.empty()) return;
+    if (isChipAvailableToFall(t))
+        FallChip(t);
+    else
+        FallSideChip(t);
+}
+
+void TM3Game::_updateTiles() {
+    TilesCleared = 1;
+    lastOverTile = overTile;
+    overTile.reset();
+    oTile.reset();
+    TilesWithFire = 0;
+    TilesFireSum = 0;
+    TilesFireMid = 0;
+    if (!level) return;
+    for (int32_t r = level->rows - 1; r >= 0; --r) {
+        for (int32_t c = 0; c < level->cols; ++c) {
+            TM3TilePtr t = level->GetTileByPosition(r, c);
+            if (!t) continue;
+            t->updateEffects();
+            t->updateLightUp();
+            if (!t->isTileCleared(0)) TilesCleared = 0;
+            if (t->FirePer > 0) {
+                ++TilesWithFire;
+                TilesFireSum += t->FirePer;
+            }
+            if (!t->isTileActive()) continue;
+            t->update();
+            t->HideOver();
+            if (t->isTileValid() && t->isOver()) {
+                overTile = t;
+                t->ShowOver();
+            }
+            if (!t->chip) {
+                if (isTileFreeToMove(r - 1, c)) EVENT_SomethingIsHappening();
+            } else {
+                t->chip->dOadx = 0;
+                t->chip->dOady = 0;
+                _updateTileFall(t);
+            }
+        }
+    }
+    if (overTile != lastOverTile) EVENT_ChangedOverTile();
+    if (overTile && overTile->chip) oTile = overTile;
+    if (TilesWithFire > 0) TilesFireMid = TilesFireSum / float(TilesWithFire);
+}
+
+void TM3Game::_updateChips() {
+    EXIST_BoardPowerUp = 0;
+    if (!level) return;
+    for (int32_t r = level->rows - 1; r >= 0; --r) {
+        for (int32_t c = 0; c < level->cols; ++c) {
+            TM3TilePtr t = level->GetTileByPosition(r, c);
+            if (!t || !t->isTileActive() || !t->chip) continue;
+            // Held here: a finished destruction takes the piece off its cell.
+            TM3ChipPtr p = t->chip;
+            if (p->isPowerUp()) EXIST_BoardPowerUp = 1;
+            if (!p->update()) continue;
+            p->SetState(STATE_Nothing);
+            if (t->chip != p) continue;
+            if (isChipAvailableToFall(t))
+                _updateTileFall(t);
+            else if (!FallSideChip(t))
+                p->StopFall();
+        }
+    }
+}
+
+void TM3Game::_updateLocked() {
+    if (!lockedChar || !level) return;
+    if (auto t = lockedChar->myTile.lock())
+        level->CenterAtPosition(t->drawX, t->drawY);
+    else
+        level->CenterAtPosition(float(lockedChar->c) * tileW, float(lockedChar->r) * tileH);
+}
+
+void TM3Game::_updateLightUpTime() {
+    const int32_t now = plat::Millisecs();
+    if (now < LightUpTime) return;
+    for (const auto& t : GetAllTilesList()) t->LightUp((t->r + t->c) * 100);
+    LightUpTime = now + 10000;
+}
+
+bool TM3Game::isLoseCondition_NoMoves() {
+    if (LastNothingTime == 0 || MoveAvailable || M3EVENT_SomethingIshappening) return false;
+    if (plat::Millisecs() - LastNothingTime <= 1000) return false;
+    if (ScreenIsPlaying && !ScreenIsPlaying()) return false;
+    MoveAvailable = FindAnyMove();
+    return !MoveAvailable;
+}
+
+void TM3Game::update() {
+    const int32_t wasBusy = M3EVENT_SomethingIshappening;
+    ResetEvents();
+    _updateLocked();
+    _updateTiles();
+    _updateChips();
+    _updateObstacles();
+    _updatePairs();
+    _updateCharacters();
+    _updateLightUpTime();
+    if (wasBusy && !M3EVENT_SomethingIshappening) EVENT_NothingHappeningStarts();
+    if (isLoseCondition_NoMoves() && ScreenLose) ScreenLose();
 }

@@ -83,6 +83,10 @@ public:
     std::function<void()> ScreenMadeMove;
     std::function<void()> ScreenLose;
     std::function<void(float x, float y)> ScreenPowerUpCaption;
+    // Whether the screen is in its playing state (unset: always playing).
+    std::function<bool()> ScreenIsPlaying;
+    // The screen's arrow picture, drawn between chained pieces and in hints.
+    TImgPtr ChainArrow;
     // Requests to the current profile.
     std::function<int32_t()> ProfileLevelId;
     std::function<void(int32_t money)> ProfileAddScore;
@@ -164,10 +168,59 @@ public:
     virtual void ResetChain();
     virtual void ResetLightUpTime(int32_t delay);
 
+    // ---------------------------------------------------------- per frame
+    // Inside the grid, empty, no character, not locked, a base layer and no
+    // obstacles: a cell a moving piece could pass through.
+    virtual bool isTileFreeToMove(int32_t r, int32_t c) const;
+    // Inside the grid, empty, no character, not locked, a base layer.
+    virtual bool isTileFreeForFall(int32_t r, int32_t c) const;
+    // Outside the grid, without tile data, or locked.
+    virtual bool isTileUnavailable(int32_t r, int32_t c) const;
+    // The cell's piece is at rest and the cell below can take it.
+    virtual bool isChipAvailableToFall(const TM3TilePtr& t) const;
+    // A piece could still come straight down column c into row r + 1.
+    virtual bool isChipInColumnFalling(int32_t r, int32_t c) const;
+    // The column above and below the cell is still on the move.
+    virtual bool isChipBlockedBySide(const TM3TilePtr& t) const;
+    virtual bool isChipAvailableToFallLeft(const TM3TilePtr& t) const;
+    virtual bool isChipAvailableToFallRight(const TM3TilePtr& t) const;
+    virtual void FallChip(const TM3TilePtr& t);
+    virtual void FallChipLeft(const TM3TilePtr& t);
+    virtual void FalLChipRight(const TM3TilePtr& t);
+    // 1 when a side fall started (side falls on, random side first), else 0.
+    virtual int32_t FallSideChip(const TM3TilePtr& t);
+    virtual void _updateTileFall(const TM3TilePtr& t);
+    virtual void _updateTiles();
+    virtual void _updateChips();
+    virtual void _updateObstacles() {}
+    virtual void _updatePairs() {}
+    // Characters stand still for now: they have no per-frame behaviour yet.
+    virtual void _updateCharacters() {}
+    virtual void _updateLocked();
+    virtual void _updateLightUpTime();
+    // One frame of the board: cells, pieces, falls, refills, busy/quiet and
+    // the loss of a quiet board without any chain.
+    virtual void update();
+    virtual int32_t isWinCondition_TilesClear() const { return TilesCleared; }
+    // The board is quiet long enough and no chain can be found.
+    virtual bool isLoseCondition_NoMoves();
+
     // ---------------------------------------------------------- drawing
     // The board frame: outer pieces of every cell, then the inner corners,
     // at the frame alpha (which eases towards its target).
     virtual void _drawFrame();
+    // Base layers and hover, the light sweep, and the cells the chain would destroy.
+    virtual void _drawTiles();
+    // Pieces of active cells that are not in the chain, row by row.
+    virtual void _drawChips();
+    virtual void _drawObstacles();
+    // The chain's pieces shaking, with an arrow from each to the next.
+    virtual void _drawChain();
+    // Pieces leaving the board: each is moved, then drawn.
+    virtual void _drawDrops();
+    virtual void _drawCharacters() {}
+    virtual void _drawHint(const THintPackPtr& pack);
+    virtual void draw();
 
     // ---------------------------------------------------------- settings
     virtual void SetTileSizes(float w, float h) { tileW = w; tileH = h; }

@@ -1,0 +1,597 @@
+#include "menus/main_menu.h"
+
+#include <cmath>
+
+#include "core/app.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "core/sound.h"
+#include "core/textfile.h"
+#include "core/timing.h"
+#include "menus/menu_hooks.h"
+#include "menus/modals.h"
+#include "ui/elements.h"
+#include "ui/text.h"
+
+std::array<TImgPtr, 2> PistolImages;
+std::vector<TImgPtr> CloudImages;
+TMainMenuPtr MainMenu;
+
+namespace {
+
+constexpr float kDeg = float(M_PI) / 180.f;
+float SinD(float deg) { return std::sin(deg * kDeg); }
+float CosD(float deg) { return std::cos(deg * kDeg); }
+// Eased progress of a 0..1 value.
+float Ease(float t) { return SinD(90.f * t); }
+
+void DrawDefaults() {
+    plat::SetColor(255, 255, 255);
+    plat::SetBlend(plat::ALPHABLEND);
+    plat::SetAlpha(1);
+    plat::SetRotation(0);
+    plat::SetScale(1, 1);
+}
+
+constexpr int kSandClouds = 36;
+
+struct HeroSpec {
+    const char* file;
+    float hx, hy;
+    int x1, y1, x2, y2;
+    int delay;
+    float speed;
+};
+constexpr HeroSpec kHeroes[] = {
+    {"hero0.png", 181, 432, -200, 768, 128, 768, 500, 0.005f},
+    {"hero1.png", 230, 558, 1400, 768, 924, 768, 700, 0.0025f},
+    {"hero2.png", 295, 738, 1500, 768, 647, 768, 1000, 0.002f},
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- sand clouds
+
+TLoadingCloudPtr TLoadingCloud::CreateNew(int n, float ax, float y, float s, float rSpeed) {
+    auto c = std::make_shared<TLoadingCloud>();
+    c->n = n;
+    c->ax = ax;
+    c->y = y;
+    c->s = s;
+    c->rSpeed = rSpeed;
+    const float w = (n >= 0 && size_t(n) < CloudImages.size()) ? ImgWidth(CloudImages[size_t(n)]) : 0;
+    // Wide enough that a cloud wraps only when it is out of sight in a wide window.
+    c->MinX = int(-(171 + w * s * 0.5f + 5));
+    c->MaxX = int(1366 + w * s * 0.5f + 5);
+    c->x = float(plat::RandInt(c->MinX + 1, c->MaxX - 1));
+    c->a = plat::RandFloat(0.25f, 0.4f);
+    return c;
+}
+
+void TLoadingCloud::draw() {
+    if (n >= 0 && size_t(n) < CloudImages.size()) {
+        plat::SetColor(255, 255, 255);
+        plat::SetBlend(plat::ALPHABLEND);
+        plat::SetAlpha(a);
+        plat::SetScale(s, s);
+        plat::SetRotation(rot);
+        DrawImg(CloudImages[size_t(n)], x, y);
+    }
+    x += ax * FrameDelta;
+    rot += rSpeed * FrameDelta;
+    if (rot > 360) rot -= 360;
+    if (rot < 0) rot += 360;
+    if (x > float(MaxX)) x = float(MinX);
+}
+
+// ---------------------------------------------------------------- heroes
+
+void TTitleHero::reset() {
+    waitTime = plat::Millisecs() + startTime;
+    per = 0;
+    dPer = 1;
+    mx = float(x2);
+    my = float(y2);
+    x = float(x1);
+    y = float(y1);
+}
+
+void TTitleHero::update() {
+    if (plat::Millisecs() < waitTime) return;
+    ApproachValue(per, dPer, speed * FrameDelta);
+    const float s = Ease(per);
+    // A quadratic curve from the start through the control point to the end.
+    x = (float(x1 + x2) - 2 * mx) * s * s + 2 * (mx - float(x1)) * s + float(x1);
+    y = (float(y1 + y2) - 2 * my) * s * s + 2 * (my - float(y1)) * s + float(y1);
+}
+
+void TTitleHero::draw() {
+    DrawDefaults();
+    plat::SetAlpha(std::min(per / 0.25f, 1.f));
+    DrawImg(img, x, y);
+    plat::SetAlpha(1);
+}
+
+// ---------------------------------------------------------------- revolvers
+
+float TPistol::GetRot() { return rot + addRot + fireRot; }
+
+float TPistol::GetFireRot() { return n == 0 ? GetRot() - 16 : GetRot() - 164; }
+
+float TPistol::GetFireX() {
+    const float r = GetRot();
+    return x + 75 * CosD(n == 0 ? r - 106 : r - 74) + 196 * CosD(GetFireRot());
+}
+
+float TPistol::GetFireY() {
+    const float r = GetRot();
+    return y + 75 * SinD(n == 0 ? r - 106 : r - 74) + 196 * SinD(GetFireRot());
+}
+
+void TPistol::_updatePer() { ApproachValue(p, dp, speed * FrameDelta); }
+
+void TPistol::_updateAdRotPer() { ApproachValue(AdRotP, dAdRotP, adRotSpeed * FrameDelta); }
+
+void TPistol::_updateDrawData() {
+    const float s = Ease(p);
+    // Two full turns; the left one turns the other way.
+    rot = n == 0 ? -720 * s : 720 * s;
+    alpha = s;
+    scale = 0.5f + 0.5f * s;
+    const float t = Ease(AdRotP);
+    addRot = n == 0 ? -10 * t : 10 * t;
+}
+
+void TPistol::_updateFire() {
+    // A quick kick out, a slower return.
+    if (fireP > dFireP) {
+        fireP -= 0.1f * FrameDelta;
+        if (fireP < dFireP) fireP = dFireP;
+    } else if (fireP < dFireP) {
+        fireP += 0.25f * FrameDelta;
+        if (fireP >= dFireP) {
+            fireP = dFireP;
+            dFireP = 0;
+        }
+    }
+    const float u = Ease(fireP);
+    const float sign = n == 0 ? -1.f : 1.f;
+    fireRot = sign * 5 * u;
+    fx = sign * 64 * fireP * CosD(addRot);
+    fy = sign * 64 * fireP * SinD(addRot);
+}
+
+void TPistol::update() {
+    if (plat::Millisecs() < time) return;
+    if (!started) {
+        started = 1;
+        if (GlobalSnd) GlobalSnd->Rolling();
+    }
+    _updatePer();
+    _updateAdRotPer();
+    _updateDrawData();
+    _updateFire();
+}
+
+void TPistol::Draw() {
+    update();
+    if (n < 0 || n > 1) return;
+    plat::SetColor(255, 255, 255);
+    plat::SetBlend(plat::ALPHABLEND);
+    plat::SetRotation(GetRot());
+    plat::SetScale(scale, scale);
+    plat::SetAlpha(alpha);
+    DrawImg(PistolImages[size_t(n)], x + fx, y + fy);
+    DrawDefaults();
+}
+
+void TPistol::RotateMore() { dAdRotP = 1; }
+void TPistol::RotateMoreBack() { dAdRotP = 0; }
+
+void TPistol::Rotate(int delay) {
+    dp = 1;
+    time = plat::Millisecs() + delay;
+}
+
+void TPistol::Reset() {
+    rot = alpha = scale = 0;
+    p = dp = 0;
+    AdRotP = dAdRotP = 0;
+    fx = fy = 0;
+    fireP = dFireP = 0;
+    addRot = 0;
+    started = 0;
+}
+
+void TPistol::Fire() {
+    dFireP = 1;
+    EmitShotFlash(float(int(GetFireX())), float(int(GetFireY())), n == 0 ? GetRot() : 220.f, 0.5f, 200, package);
+    if (GlobalSnd) GlobalSnd->PistolShot();
+}
+
+// ---------------------------------------------------------------- logo
+
+void TLogo::Setup(const TParticlePackagePtr& package) {
+    PistolImages[0] = LoadImg(DataRoot + "gfx/gui/mainMenu/pistol-1.png");
+    SetImgHandle(PistolImages[0], 158, 141);
+    PistolImages[1] = LoadImg(DataRoot + "gfx/gui/mainMenu/pistol-2.png");
+    SetImgHandle(PistolImages[1], 170, 141);
+    img = LoadImg(DataRoot + "gfx/gui/mainMenu/logo.png");
+    SetImgHandle(img, 295, 68);
+    for (int i = 0; i < 2; i++) {
+        auto p = std::make_shared<TPistol>();
+        p->n = i;
+        p->x = float(NormalX);
+        p->y = float(NormalY);
+        p->package = package;
+        pistols[size_t(i)] = p;
+    }
+    x = float(NormalX);
+    y = float(NormalY);
+}
+
+void TLogo::_drawPistols() {
+    for (auto& p : pistols)
+        if (p) p->Draw();
+}
+
+void TLogo::update() {
+    per = std::min(per + 0.02f * FrameDelta, 1.f);
+    x = float(NormalX);
+    y = float(NormalY) + BounceOffset(per, -100, 7);
+}
+
+void TLogo::_drawLogo() {
+    update();
+    DrawDefaults();
+    DrawImg(img, x, y);
+}
+
+void TLogo::draw() {
+    _drawPistols();
+    if (plat::Millisecs() >= startTime) {
+        if (!started) Start();
+        _drawLogo();
+    }
+}
+
+void TLogo::Start() { started = 1; }
+
+void TLogo::Reset() {
+    startTime = plat::Millisecs() + 1800;
+    started = 0;
+    for (auto& p : pistols)
+        if (p) p->Reset();
+    if (pistols[0]) pistols[0]->Rotate(500);
+    if (pistols[1]) pistols[1]->Rotate(1000);
+    per = 0;
+}
+
+// ---------------------------------------------------------------- the menu: loading
+
+void TMainMenu::SetupForLoadingScreen() {
+    back = LoadImg(DataRoot + "gfx/gui/mainMenu/back.jpg");
+    MidHandleImg(back);
+    firstPlan = LoadImg(DataRoot + "gfx/gui/mainMenu/first-Plan.png");
+    MidHandleImg(firstPlan);
+    CloudImages.clear();
+    for (int i = 1; i <= 4; i++) {
+        TImgPtr c = LoadImg(DataRoot + "gfx/effects/cloud-" + std::to_string(i) + ".png");
+        MidHandleImg(c);
+        CloudImages.push_back(c);
+    }
+    sandClouds.clear();
+    for (int i = 0; i < kSandClouds; i++)
+        sandClouds.push_back(TLoadingCloud::CreateNew(plat::RandInt(2, 3), plat::RandFloat(4, 8),
+                                                      float(plat::RandInt(600, 750)), plat::RandFloat(3, 4),
+                                                      plat::RandFloat(2, 5)));
+}
+
+void TMainMenu::setup() {
+    auto txt = LoadTxtFile(DataRoot + "txt/#LANG#/mainMenu.txt");
+    txtAreYouSure = GetTxtLine(txt, 1);
+    txtHello[0] = GetTxtLine(txt, 5);
+    txtHello[1] = GetTxtLine(txt, 6);
+    txtPlayer = GetTxtLine(txt, 7);
+    font = GetFont(DataRoot + "gfx/fonts/font.ttf", 26);
+    LoadScreenElements("gfx/gui/mainMenu/MainMenu-Elements.dat", 0, 0);
+    profileBack = LoadImg(DataRoot + "gfx/gui/mainMenu/profile.png");
+    SetImgHandle(profileBack, 305, 54);
+    package = CreateParticlePackage(1000);
+    logo->Setup(package);
+    heros.clear();
+    for (const auto& h : kHeroes) {
+        auto hero = std::make_shared<TTitleHero>();
+        hero->img = LoadImg(DataRoot + "gfx/gui/mainMenu/" + h.file);
+        SetImgHandle(hero->img, h.hx, h.hy);
+        hero->x1 = h.x1;
+        hero->y1 = h.y1;
+        hero->x2 = h.x2;
+        hero->y2 = h.y2;
+        hero->startTime = h.delay;
+        hero->speed = h.speed;
+        hero->reset();
+        heros.push_back(hero);
+    }
+    // The options screen shows its credits button only over this menu.
+    TEkran* self = this;
+    OptionsHooks.IsMainMenu = [self](const TEkran* caller) { return caller == self; };
+}
+
+// ---------------------------------------------------------------- the menu: drawing
+
+void TMainMenu::_drawBack() {
+    DrawDefaults();
+    const float s = 1.2f - 0.2f * Ease(per);
+    plat::SetScale(s, s);
+    DrawImg(back, 512, 384);
+    plat::SetScale(1, 1);
+}
+
+void TMainMenu::_drawFirstPlan() {
+    DrawDefaults();
+    const float s = 1.1f - 0.1f * Ease(per);
+    plat::SetScale(s, s);
+    DrawImg(firstPlan, 512, 384);
+    _drawSand();
+    plat::SetRotation(0);
+    plat::SetAlpha(1);
+    plat::SetScale(1, 1);
+}
+
+void TMainMenu::_drawSand() {
+    for (auto& c : sandClouds) c->draw();
+    DrawDefaults();
+}
+
+void TMainMenu::_drawHeroes() {
+    for (auto& h : heros) {
+        h->update();
+        h->draw();
+    }
+}
+
+void TMainMenu::_drawGrayImage() {
+    // The menu has no grey picture; the step is kept for the drawing order.
+}
+
+void TMainMenu::_drawLogo() {
+    DrawParticles(package);
+    DrawDefaults();
+    logo->draw();
+    DrawDefaults();
+}
+
+float TMainMenu::GetProfileW() { return TextWidthIn(font, txtProfileString); }
+
+float TMainMenu::GetProfileH() {
+    plat::Font old = plat::GetFont();
+    plat::SetFont(font);
+    const float h = plat::TextHeight(txtProfileString);
+    plat::SetFont(old);
+    return h;
+}
+
+float TMainMenu::GetProfileX() {
+    const float D = 320 + TextWidthIn(font, txtProfileString + "ABC");
+    const int w = int(GetProfileW());
+    return (320 - D) + D * Ease(ProfilePer) - float(w / 2);
+}
+
+float TMainMenu::GetProfileY() { return 50; }
+
+void TMainMenu::_drawProfile() {
+    DrawDefaults();
+    plat::SetFont(font);
+    const float x = GetProfileX(), y = GetProfileY();
+    if (dProfileOver == 0) {
+        plat::SetColor(54, 35, 28);
+    } else {
+        const int w = int(GetProfileW()), h = int(GetProfileH());
+        DrawImg(profileBack, x + float(w / 2), y + float(h / 2));
+        plat::SetColor(237, 217, 197);
+    }
+    plat::DrawText(txtProfileString, x, y);
+    plat::SetColor(255, 255, 255);
+}
+
+void TMainMenu::draw() {
+    _drawBack();
+    _drawFirstPlan();
+    _drawHeroes();
+    _drawShadow(per);
+    _drawStripes(1);
+    _drawElementsLayer(0, 0);
+    _drawLogo();
+    _drawGui();
+    _drawProfile();
+    _drawGrayImage();
+    _drawFade();
+}
+
+// ---------------------------------------------------------------- the menu: updating
+
+void TMainMenu::_updateEntry() {
+    // The buttons fade in once the zoom has finished.
+    if (per == 1) dAlpha = 1;
+    SetLayerAlpha(0, alpha);
+}
+
+void TMainMenu::_updateProfile() {
+    ApproachValue(ProfileOver, dProfileOver, 0.05f);
+    if (logo->per >= 0.75f) ProfilePer = std::min(ProfilePer + 0.05f * FrameDelta, 1.f);
+    if (ProfilePer == 1)
+        dProfileOver =
+            (Mouse && Mouse->inRect(GetProfileX(), GetProfileY(), GetProfileW(), GetProfileH())) ? 1.f : 0.f;
+}
+
+void TMainMenu::update() {
+    FrameUpdate();
+    _updateGui();
+    _updateEntry();
+    _updatePer();
+    _updateAlpha();
+    _updateProfile();
+    _updateFade();
+}
+
+// ---------------------------------------------------------------- the menu: entering
+
+void TMainMenu::_prepareSelf() {
+    if (package) package->Clear();
+    // The loading screen has just shown this backdrop: no fade on the first entry.
+    fade = FirstStart ? 0.f : 1.f;
+    dFade = 0;
+    FirstStart = 0;
+    per = 0;
+    dPer = 1;
+    pSpeed = 0.005f;
+    alpha = dAlpha = 0;
+    ProfilePer = ProfileOver = dProfileOver = 0;
+    logo->Reset();
+    if (GlobalSnd) GlobalSnd->playMyMusic(std::string("Title"));
+    for (auto& h : heros) h->reset();
+}
+
+void TMainMenu::BuildProfileString() {
+    txtProfileString = txtHello[0] + " " + MenuCurrentProfileName() + txtHello[1];
+}
+
+void TMainMenu::_prepareProfile() {
+    if (!ActProfile) {
+        if (MenuProfileHooks.CreateStartProfile) MenuProfileHooks.CreateStartProfile(txtPlayer);
+        else plat::DebugLog("main menu: no player module, no start profile made");
+    }
+    BuildProfileString();
+}
+
+void TMainMenu::prepare() {
+    _prepareSelf();
+    _prepareProfile();
+    _prepareDraw();
+    _prepareDelta();
+}
+
+int TMainMenu::mainLoop() {
+    prepare();
+    do {
+        plat::Cls();
+        update();
+        draw();
+        FrameFlip();
+        ControlGUI();
+    } while (!(fade == 1 && dFade == 1));
+    return wynik;
+}
+
+// ---------------------------------------------------------------- the menu: controls
+
+int TMainMenu::OverButtonN() {
+    if (isButtonOver("PLAY")) return 3;
+    if (isButtonOver("OPTIONS")) return 2;
+    if (isButtonOver("EXIT")) return 1;
+    return 0;
+}
+
+void TMainMenu::ClearPistols() {
+    for (auto& p : logo->pistols)
+        if (p) p->RotateMoreBack();
+}
+
+void TMainMenu::_ControlGUI_Pistols() {
+    auto& left = logo->pistols[0];
+    auto& right = logo->pistols[1];
+    if (!left || !right) return;
+    switch (OverButtonN()) {
+        case 3:
+            left->RotateMore();
+            right->RotateMore();
+            break;
+        case 2:
+            left->RotateMore();
+            right->RotateMoreBack();
+            break;
+        case 1:
+            right->RotateMore();
+            left->RotateMoreBack();
+            break;
+        default: ClearPistols(); break;
+    }
+}
+
+void TMainMenu::ControlCheats() {
+    if (plat::KeyHit(plat::KEY_SPACE)) {
+        logo->Reset();
+        logo->startTime = 0;
+    }
+    if (plat::KeyHit(plat::KEY_V))
+        for (auto& p : logo->pistols)
+            if (p && p->started) p->Fire();
+    const bool alt = plat::KeyDown(plat::KEY_LALT) || plat::KeyDown(plat::KEY_RALT);
+    if (alt && plat::KeyHit(plat::KEY_P)) {
+        if (MenuProfileHooks.ExportProfile) MenuProfileHooks.ExportProfile();
+        else plat::DebugLog("main menu: no player module, nothing to export");
+    }
+}
+
+void TMainMenu::ControlGUI() {
+    // Once a choice has started the fade to black, nothing else is taken.
+    if (dFade == 1) return;
+    if ((fade == 0 && per == 1) || CheatsEnabled) {
+        if (isButtonClicked("PLAY")) goPlay();
+        else if (isButtonClicked("OPTIONS")) goOptions();
+        else if (isButtonClicked("EXIT")) goExit();
+        _ControlGUI_Pistols();
+    }
+    if (dFade != 1 && dProfileOver != 0 && Mouse && Mouse->leftPressed) goPlayers();
+    if (CheatsEnabled) ControlCheats();
+}
+
+void TMainMenu::goPlayers() {
+    if (MenuProfileHooks.RunProfileManager) MenuProfileHooks.RunProfileManager(*this);
+    else plat::DebugLog("main menu: the player list is not available");
+    // The player may have picked, renamed or made another player.
+    BuildProfileString();
+}
+
+void TMainMenu::goPlay() {
+    for (auto& p : logo->pistols)
+        if (p) p->Fire();
+    ClearPistols();
+    if (!MenuCanContinue()) {
+        goNewGame();
+        return;
+    }
+    if (!ContinueGame) {
+        // Resuming never throws a saved story away.
+        plat::DebugLog("main menu: no continue screen, the saved story is resumed");
+        goContinue();
+        return;
+    }
+    const int r = ContinueGame->mainloop();
+    if (r == QuestStartNew) goNewGame();
+    else if (r == QuestContinue) goContinue();
+}
+
+void TMainMenu::goNewGame() {
+    dFade = 1;
+    wynik = QuestStartNew;
+}
+
+void TMainMenu::goContinue() {
+    dFade = 1;
+    wynik = QuestContinue;
+}
+
+void TMainMenu::goOptions() {
+    if (logo->pistols[0]) logo->pistols[0]->Fire();
+    ClearPistols();
+    if (Options) Options->mainloop(this);
+    else plat::DebugLog("main menu: the options screen is not available");
+}
+
+void TMainMenu::goExit() {
+    if (logo->pistols[1]) logo->pistols[1]->Fire();
+    ClearPistols();
+    if (PopUpAsk(this, txtAreYouSure) == 1) QuitGame();
+}

@@ -1,0 +1,17 @@
+#include "menus/menu_hooks.h"
+
+TMenuProfileHooks MenuProfileHooks;
+
+std::vector<std::string> MenuProfileNames() {
+    return MenuProfileHooks.ProfileNames ? MenuProfileHooks.ProfileNames() : std::vector<std::string>{};
+}
+
+std::string MenuCurrentProfileName() {
+    return MenuProfileHooks.CurrentName ? MenuProfileHooks.CurrentName() : std::string();
+}
+
+bool MenuCanContinue() { return MenuProfileHooks.CanContinue ? MenuProfileHooks.CanContinue() : false; }
+
+void MenuSaveProfiles() {
+    if (MenuProfileHooks.SaveProfiles) MenuProfileHooks.SaveProfiles();
+}

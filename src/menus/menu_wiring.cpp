@@ -1,0 +1,62 @@
+#include "menus/menu_wiring.h"
+
+#include "core/app.h"
+#include "core/globals.h"
+#include "menus/main_menu.h"
+#include "menus/menu_hooks.h"
+#include "menus/modals.h"
+#include "menus/profile_manager.h"
+#include "progression/profile.h"
+
+void ConnectMenusToProfiles() {
+    MenuProfileHooks.ProfileNames = [] {
+        std::vector<std::string> names;
+        if (ProfileManager)
+            for (const auto& p : ProfileManager->profiles)
+                if (p) names.push_back(p->name);
+        return names;
+    };
+    MenuProfileHooks.CurrentName = [] { return ActProfile ? ActProfile->name : std::string(); };
+    MenuProfileHooks.CreateStartProfile = [](const std::string& name) {
+        if (!ProfileManager) {
+            plat::DebugLog("no profile manager: no start profile made");
+            return;
+        }
+        if (TProfilePtr p = ProfileManager->CreateStartProfile(name)) ActProfile = p;
+        ProfileManager->saveProfiles();
+    };
+    MenuProfileHooks.CanContinue = [] { return ActProfile && ActProfile->CanContinue() != 0; };
+    MenuProfileHooks.SaveProfiles = [] {
+        if (ProfileManager) ProfileManager->saveProfiles();
+    };
+    MenuProfileHooks.RunProfileManager = [](TEkran&) {
+        if (ProfileManager) ProfileManager->mainloop();
+        else plat::DebugLog("no profile manager to open");
+    };
+    MenuProfileHooks.ExportProfile = [] {
+        if (!ActProfile) return;
+        const std::string file = ActProfile->Export();
+        plat::DebugLog(file.empty() ? std::string("the profile export failed") : "profile exported to " + file);
+    };
+
+    ProfileManagerHooks.drawBackdrop = [] {
+        if (MainMenu) MainMenu->draw();
+    };
+    ProfileManagerHooks.enterText = [](TEkran* caller, const std::string& initial) {
+        if (!EnterText) return std::string();
+        return EnterText->mainloop(caller, initial, std::string(), 0);
+    };
+    ProfileManagerHooks.popUpAsk = [](TEkran* caller, const std::string& question) {
+        return int32_t(PopUpAsk(caller, question));
+    };
+}
+
+void RegisterMainMenuScreen() {
+    Control.screens[ScreenMainMenu] = [] {
+        if (!MainMenu) {
+            plat::DebugLog("no main menu to run");
+            return int(ScreenError);
+        }
+        return MainMenu->mainLoop();
+    };
+}

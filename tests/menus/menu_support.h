@@ -1,0 +1,195 @@
+// Helpers for the menu tests: the built game folder (tests run in the build
+// folder), a headless window, scripted clicks in logical coordinates and a
+// per-frame driver that acts on what the running screen shows.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/app.h"
+#include "core/globals.h"
+#include "core/options.h"
+#include "core/timing.h"
+#include "effects/particles.h"
+#include "menus/main_menu.h"
+#include "menus/menu_hooks.h"
+#include "menus/modals.h"
+#include "menus/profile_manager.h"
+#include "platform/headless/headless.h"
+#include "progression/profile.h"
+#include "test_support.h"
+#include "ui/elements.h"
+#include "ui/img.h"
+#include "ui/loading.h"
+#include "ui/screen.h"
+#include "ui/text.h"
+
+namespace menus_test {
+
+namespace hl = plat::headless;
+
+// Logical point -> device pixel of the current window.
+inline float DevX(float x) {
+    return (x + CurrentLetterbox.offsetX) * float(plat::DeviceWidth()) / plat::VirtualWidth();
+}
+inline float DevY(float y) {
+    return (y + CurrentLetterbox.offsetY) * float(plat::DeviceHeight()) / plat::VirtualHeight();
+}
+
+// Move, press and release on consecutive frames from frame `at`.
+inline void ClickAt(float x, float y, int at) {
+    hl::MouseMoveTo(DevX(x), DevY(y), at);
+    hl::MousePress(1, at + 1);
+    hl::MouseRelease(1, at + 2);
+}
+
+// Where a button of a screen rests (its element position).
+inline void ButtonPos(TEkran& s, const std::string& name, float& x, float& y) {
+    auto e = s.GetElementByName(name);
+    ASSERT_NE(e, nullptr) << "no button " << name;
+    x = e->x;
+    y = e->y;
+}
+
+// Thrown by the driver when a scripted run takes far too long.
+struct ScriptTimeout {
+    std::string where;
+};
+
+// Calls `fn` at the start of every frame from now on until it returns false.
+// Past `limit` frames it throws ScriptTimeout, so a stuck loop fails the test.
+inline void EveryFrame(std::function<bool()> fn, int limit, std::string where) {
+    struct State {
+        std::function<bool()> fn;
+        int end;
+        std::string where;
+    };
+    auto st = std::make_shared<State>(State{std::move(fn), hl::FramesPresented() + limit, std::move(where)});
+    auto step = std::make_shared<std::function<void()>>();
+    *step = [st, step]() {
+        if (hl::FramesPresented() > st->end) throw ScriptTimeout{st->where};
+        if (!st->fn()) {
+            *step = nullptr;   // drops the self-reference once done
+            return;
+        }
+        auto next = *step;
+        hl::AtFrame(hl::FramesPresented() + 1, [next] { next(); });
+    };
+    hl::AtFrame(hl::FramesPresented() + 1, [step] {
+        if (*step) (*step)();
+    });
+}
+
+// Fails the test (by throwing ScriptTimeout out of the running screen) when
+// the screen is still running `frames` frames from now; disarmed when it
+// goes out of scope.
+class Deadline {
+public:
+    Deadline(int frames, std::string what) : armed_(std::make_shared<bool>(true)) {
+        auto armed = armed_;
+        hl::AtFrame(hl::FramesPresented() + frames, [armed, what] {
+            if (*armed) throw ScriptTimeout{what};
+        });
+    }
+    ~Deadline() { *armed_ = false; }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+private:
+    std::shared_ptr<bool> armed_;
+};
+
+struct Rgb {
+    int r, g, b;
+};
+inline Rgb Pixel(float lx, float ly) {
+    uint32_t p = hl::PresentedPixel(int(DevX(lx)), int(DevY(ly)));
+    return {int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255)};
+}
+
+// Pixels in a logical rectangle of the last presented frame that are
+// strongly red (the name-entry warning).
+inline int RedPixels(float x0, float y0, float x1, float y1) {
+    int w = 0, h = 0;
+    auto px = hl::PresentedFrame(w, h);
+    int n = 0;
+    for (int y = int(DevY(y0)); y < int(DevY(y1)) && y < h; y++)
+        for (int x = int(DevX(x0)); x < int(DevX(x1)) && x < w; x++) {
+            const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            if (p[0] > 180 && p[1] < 70 && p[2] < 70) n++;
+        }
+    return n;
+}
+
+// Drops every program-wide object the menus and the start-up make, so each
+// test starts from nothing (pictures and fonts belong to the test's renderer).
+inline void ResetMenuWorld() {
+    MenuProfileHooks = {};
+    ProfileManagerHooks = {};
+    OptionsHooks = {};
+    ScreenHooks = {};
+    ClearSaveHooks();
+    Control.screens.clear();
+    ScreenId = ScreenMainMenu;
+    Splash.reset();
+    MainMenu.reset();
+    EnterText.reset();
+    PopUp.reset();
+    ContinueGame.reset();
+    PauseGame.reset();
+    ProfileManager.reset();
+    Options.reset();
+    ActProfile.reset();
+    PistolImages.fill(nullptr);
+    CloudImages.clear();
+    DefaultParticlePackage.reset();
+    LoadingScr::Reset();
+    ResourceQueue.clear();
+    ClearFontCache();
+    Classes.clear();
+    ButtonBackImages.fill(nullptr);
+    TEkran::ReleaseShared();
+    TextureCache.clearAll();
+}
+
+// A headless 1024 x 768 window at scale 1 over the built game folder, with
+// the styles and button plates the start-up loads.
+class MenuTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        ResetMenuWorld();
+        hl::AdvanceClock(10000);
+        plat::SeedRnd(7);
+        DeltaTime = TDeltaTime::Create(60);
+        Mouse = std::make_shared<TMouse>();
+        savedRoot_ = DataRoot;
+        savedCheats_ = CheatsEnabled;
+        CheatsEnabled = 0;
+        DataRoot = std::string(DUSTRIDER_BUILD_DIR) + "/game/";
+        ASSERT_TRUE(std::filesystem::exists(DataRoot + "gfx/gui/pauseGame/pauseGame-elements.dat"))
+            << "the game folder is built with the tests";
+        OpenDisplay(0, 1);
+        CreateUserFolders();
+        LoadClasses();
+        LoadButtonBackImages();
+    }
+    void TearDown() override {
+        ResetMenuWorld();
+        DataRoot = savedRoot_;
+        CheatsEnabled = savedCheats_;
+        if (DeltaTime) DeltaTime->Destroy();
+        DeltaTime.reset();
+        Mouse.reset();
+        GlobalSnd.reset();
+        HeadlessTest::TearDown();
+    }
+    // The shared shadow and stripes (the loading screen loads them in the game).
+    void LoadSharedPictures() { TEkran::SetupForAll(); }
+
+    std::string savedRoot_;
+    int savedCheats_ = 0;
+};
+
+}  // namespace menus_test

@@ -1,0 +1,135 @@
+// The program from a fresh per-user folder on the headless backend: splash,
+// loading, the main menu with its start profile; a new player made through
+// the player list and the name entry; Play starts that player's story.
+#include <filesystem>
+
+#include "menu_support.h"
+#include "menus/menu_wiring.h"
+
+using namespace menus_test;
+namespace fs = std::filesystem;
+
+namespace {
+
+class StartupTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        ResetMenuWorld();
+        savedRoot_ = DataRoot;
+        ASSERT_TRUE(fs::exists("game/gfx/gui/mainMenu/MainMenu-Elements.dat"))
+            << "run from the build folder, where the game folder is built";
+        frames_ = std::string(DUSTRIDER_BUILD_DIR) + "/frames";
+        fs::create_directories(frames_);
+    }
+    void TearDown() override {
+        ResetMenuWorld();
+        DataRoot = savedRoot_;
+        const auto timers = DeltaTimers();
+        for (const auto& t : timers) t->Destroy();
+        DeltaTime.reset();
+        Mouse.reset();
+        GlobalSnd.reset();
+        HeadlessTest::TearDown();
+    }
+    // Clicks a button of `screen` where it stands now.
+    static void ClickButton(TEkran& screen, const std::string& name) {
+        auto b = std::dynamic_pointer_cast<TSEButton>(screen.GetElementByName(name));
+        ASSERT_NE(b, nullptr) << name;
+        ClickAt(float(b->cx), float(b->cy), hl::FramesPresented());
+    }
+    std::string savedRoot_, frames_;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, FreshStartReachesTheMenuAndANewPlayerStartsTheStory) {
+    // A small desktop and long frames keep the run short: the start-up opens
+    // full screen (the default setting) and every animation takes few frames.
+    hl::Options opts;
+    opts.desktopW = 1024;
+    opts.desktopH = 768;
+    hl::Init(opts);
+    hl::SetFrameMs(100);
+    const std::string userDir = plat::AppDataDir();
+    InitGame();
+    RegisterMainMenuScreen();
+    RegisterQuestScreens();
+    EXPECT_EQ(LoadingScr::loadingAlpha, 0.f) << "the loading screen was hidden";
+    EXPECT_GE(LoadingScr::progress, 24);
+    EXPECT_TRUE(hl::MessageBoxes().empty()) << hl::MessageBoxes().front();
+
+    // The script: wait for the menu, open the player list from the greeting,
+    // make a player through the name entry, close the list, press Play.
+    int phase = 0;
+    std::string greetingAtMenu;
+    EveryFrame(
+        [&]() -> bool {
+            switch (phase) {
+                case 0:
+                    if (MainMenu->per == 1 && MainMenu->alpha == 1 && MainMenu->ProfilePer == 1) {
+                        greetingAtMenu = MainMenu->txtProfileString;
+                        hl::SavePresentedFrame(frames_ + "/menus-main-menu.png");
+                        const float gx = MainMenu->GetProfileX() + MainMenu->GetProfileW() / 2;
+                        const float gy = MainMenu->GetProfileY() + MainMenu->GetProfileH() / 2;
+                        hl::MouseMoveTo(DevX(gx), DevY(gy), hl::FramesPresented());
+                        hl::MousePress(1, hl::FramesPresented() + 2);
+                        hl::MouseRelease(1, hl::FramesPresented() + 3);
+                        phase = 1;
+                    }
+                    return true;
+                case 1:
+                    if (ProfileManager->showPer == 1 && ProfileManager->dShowPer == 1) {
+                        hl::SavePresentedFrame(frames_ + "/menus-players.png");
+                        ClickButton(*ProfileManager, "NEW");
+                        phase = 2;
+                    }
+                    return true;
+                case 2:
+                    if (EnterText->alpha == 1 && EnterText->dAlpha == 1) {
+                        hl::TypeText("tex.!", hl::FramesPresented());
+                        phase = 3;
+                    }
+                    return true;
+                case 3:
+                    if (EnterText->entry == "TEX") {
+                        hl::SavePresentedFrame(frames_ + "/menus-enter-text.png");
+                        hl::TypeText("\r", hl::FramesPresented());
+                        phase = 4;
+                    }
+                    return true;
+                case 4:
+                    if (ActProfile && ActProfile->name == "TEX" && ProfileManager->showPer == 1 &&
+                        EnterText->alpha == 0) {
+                        ClickButton(*ProfileManager, "OK");
+                        phase = 5;
+                    }
+                    return true;
+                case 5:
+                    if (ProfileManager->showPer == 0 && MainMenu->txtProfileString.find("TEX") != std::string::npos) {
+                        ClickButton(*MainMenu, "PLAY");
+                        phase = 6;
+                    }
+                    return true;
+                default: return false;
+            }
+        },
+        400, "menu script");
+
+    ScreenId = ScreenMainMenu;
+    ASSERT_TRUE(Control.step());
+    EXPECT_EQ(phase, 6);
+    EXPECT_EQ(ScreenId, QuestStartNew) << "Play with a new player starts a new story";
+
+    // The start profile was made and saved on the first entry.
+    EXPECT_EQ(greetingAtMenu, MainMenu->txtHello[0] + " " + MainMenu->txtPlayer + MainMenu->txtHello[1]);
+    ASSERT_EQ(ProfileManager->profiles.size(), 2u);
+    EXPECT_EQ(ProfileManager->profiles[0]->name, MainMenu->txtPlayer);
+    EXPECT_EQ(ActProfile->name, "TEX");
+    EXPECT_TRUE(fs::exists(userDir + "/velmorra/Dustrider/Profiles/profiles.dat"));
+
+    // The story's first step: level 1 and the opening newspaper.
+    ASSERT_TRUE(Control.step());
+    EXPECT_EQ(ActProfile->levelId, 1);
+    EXPECT_EQ(ScreenId, ScreenNewspaper);
+}
