@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "menus/menu_wiring.h"
 #include "platform/platform.h"
+#include "progression/play_wiring.h"
 #include "progression/profile.h"
 
 int main() {
@@ -10,5 +11,6 @@ int main() {
     InitGame();
     RegisterMainMenuScreen();
     RegisterQuestScreens();
+    RegisterPlayScreens();
     Control.mainloop();
 }

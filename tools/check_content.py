@@ -66,6 +66,8 @@ SIZES = {
     "gfx/match-3/tiles/*": (64, 64),          # whole cells: the crash effect cuts 16 shards of 16x16
     "gfx/match-3/chips/*": (64, 64),          # pieces, frames and shadows, centred on the cell
     "gfx/match-3/obstacles/*": (64, 64),      # centred over the piece
+    # board figures (tools/gen/characters_art.py): the kind file puts the handle at (24, 44)
+    "gfx/match-3/characters/*": (48, 64),
     # title screen and the menus over it (tools/gen/menus_art.py); handles are set by the code
     "gfx/gui/mainMenu/back.jpg": (1366, 768),          # centred, zooms 1.2 -> 1
     "gfx/gui/mainMenu/first-Plan.png": (1366, 768),    # centred, zooms 1.1 -> 1
@@ -108,6 +110,23 @@ SIZES = {
     "gfx/gui/gmSummary/panel.png": (520, 440),     # centred; numbers at x 610
     "gfx/gui/options/panel.png": (760, 680),
     "gfx/gui/options/pasek-?.png": (337, 34),
+    # match-3 screen (tools/gen/maingame_art.py): the code writes the counters and
+    # places the tool buttons at fixed points on these
+    "gfx/gui/mainGame/panel-up.png": (872, 88),        # handle (436, 0) at x 512; counters on x 198 and 826
+    "gfx/gui/mainGame/panel-down.png": (544, 92),      # handle (272, 92): x 240..784, y 676..768
+    "gfx/gui/mainGame/panelik.png": (200, 56),         # at (98, panel y + 31), behind the move count
+    "gfx/gui/mainGame/arrow.png": (40, 24),            # centred, drawn turned between two pieces
+    "gfx/gui/mainGame/light.png": (96, 96),            # centred on a cell
+    "gfx/gui/mainGame/power-up-0.png": (64, 64),       # the tomahawk flies home onto its button picture
+    "gfx/gui/mainGame/power-up-1.png": (64, 64),       # the lamp leaves from its button picture
+    "gfx/gui/mainGame/power-up-2.png": (140, 140),     # centred; muzzle at (+29, -53) from the centre
+    "gfx/gui/mainGame/power-up-3.png": (128, 128),
+    "gfx/gui/mainGame/Power-up-back.png": (120, 84),   # the button's hot area; stock written at (74, 50)
+    "gfx/gui/mainGame/Power-up-back-grey.png": (120, 84),
+    "gfx/gui/mainGame/pu-*.png": (64, 64),             # tool pictures, same size as power-up-0 and -1
+    "gfx/Shot-0.png": (130, 126),                      # bullet holes centred on handles (65, 63),
+    "gfx/Shot-1.png": (114, 112),                      # (57, 56)
+    "gfx/Shot-2.png": (138, 126),                      # and (69, 63)
 }
 
 # files the game cannot start without (add yours when it becomes fatal to lose)
@@ -151,12 +170,22 @@ REQUIRED = [
     "gfx/gui/M3Summary/coin.png", "gfx/gui/M3Summary/tile.png", "gfx/gui/M3Summary/gold.png",
     # options: read in the loading sequence
     "gfx/gui/options/panel.png", "txt/#LANG#/options.txt",
+    # match-3 screen: its pictures are loaded at once when it is set up, its texts
+    # are read with no fallback, and without the button table there are no tools
+    "gfx/gui/mainGame/panel-up.png", "gfx/gui/mainGame/panel-down.png", "gfx/gui/mainGame/panelik.png",
+    "gfx/gui/mainGame/arrow.png", "gfx/gui/mainGame/light.png", "gfx/gui/mainGame/power-up-0.png",
+    "gfx/gui/mainGame/power-up-1.png", "gfx/gui/mainGame/power-up-2.png", "gfx/gui/mainGame/power-up-3.png",
+    "gfx/gui/mainGame/Power-up-back.png", "gfx/gui/mainGame/Power-up-back-grey.png",
+    "gfx/Shot-0.png", "gfx/Shot-1.png", "gfx/Shot-2.png",
+    "gfx/gui/MainGame/MainGame-Elements.dat", "txt/#LANG#/mainGame.txt", "data/powerups.txt",
 ]
 
 # data files whose picture names are relative to a folder of their own:
 # file -> entry name (lower case) -> folder
 RELATIVE_BASES = {
     "data/shop.txt": {"img": "gfx/gui/shopScreen"},   # item pictures are named inside the shop's folder
+    # a figure's frames are named inside its folder (charPath holds the folder)
+    "data/match-3/characters/rider.txt": {"frame%d" % f: "gfx/match-3/characters/rider" for f in range(4)},
 }
 
 # Files the story names whose level kinds are not built yet: reported as

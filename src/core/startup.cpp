@@ -17,6 +17,14 @@
 #include "effects/background.h"
 #include "effects/particles.h"
 #include "progression/caption.h"
+#include "progression/level.h"
+#include "progression/map_screen.h"
+#include "progression/play_wiring.h"
+#include "progression/shop_screen.h"
+#include "progression/summary.h"
+#include "match3/board_effects.h"
+#include "match3/main_game.h"
+#include "match3/powerup.h"
 #include "platform/platform.h"
 
 void LoadingSequence() {
@@ -31,20 +39,20 @@ void LoadingSequence() {
     PopUp->setup(); step();                 // 6
     PauseGame->setup(); step();             // 7
     ContinueGame->setup(); step();          // 8
-    step();                                 // 9 MainGame.Setup
+    MainGame->Setup(); step();              // 9
     step();                                 // 10 DialogScreen.setup
-    step();                                 // 11 LevelManager.setup
-    step();                                 // 12 MapScreen.Setup
+    LevelManager->setup(); step();          // 11
+    MapScreen->Setup(); step();             // 12
     TBackground::InitUniversal(); step();   // 13
     LoadCaptionImages(); step();            // 14
-    step();                                 // 15 power-up table
-    step();                                 // 16 M3Summary.Setup
+    LoadPowerUps(DataRoot + "data/powerups.txt"); step();  // 15
+    M3Summary->Setup(); step();             // 16
     step();                                 // 17 GnomeGame.Setup
-    step();                                 // 18 GMSummary.Setup
-    step();                                 // 19 ShopScreen.setup
+    GMSummary->Setup(); step();             // 18
+    ShopScreen->setup(); step();            // 19
     step();                                 // 20 Newspaper.setup
     LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt"); step();  // 21
-    step();                                 // 22 board-effect images
+    LoadBoardEffectImages(); step();        // 22
     GlobalSnd->_setupExctMusic(1); step();  // 23 (with the tips)
     ProfileManager->setup(); step();        // 24
     LoadQueuedResources();
@@ -67,12 +75,14 @@ void InitGame() {
     PopUp = std::make_shared<TPopUp>();
     ContinueGame = std::make_shared<TContinueGame>();
     PauseGame = std::make_shared<TPauseGame>();
+    CreatePlayScreens();
     // SaveAll: the settings first, then every profile.
     AddSaveHook([] {
         if (Options) Options->SaveSettings();
     });
     RegisterProfileSaving();
     ConnectMenusToProfiles();
+    ConnectPlayScreens();
     CreateUserFolders();
     plat::SeedRnd(uint32_t(plat::Millisecs()));
     Options->LoadSettings();    // 8

@@ -83,6 +83,7 @@ void TM3Game::Init_ObstaclesHigherAndLower() {
 void TM3Game::FreeLevel() {
     if (level) level->Free();
     level.reset();
+    lockedChar.reset();   // a figure of the old board must not steer the next one
     chainList.clear();
     chainCHip.reset();
     lastOChip.reset();

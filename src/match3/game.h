@@ -109,6 +109,14 @@ public:
     virtual void LoadM3Obstacles(const std::string& path, int32_t queued, int32_t deferred);
     // The four kinds files of DataRoot + "data/match-3/" in their order.
     void LoadAllM3Kinds();
+    // The character catalogue: a list file naming one kind file per kind;
+    // queued and deferred go to every picture load.
+    virtual void LoadM3Characters(const std::string& path, int32_t queued, int32_t deferred);
+    // The distinct kinds of the level's characters, in order of first use.
+    virtual std::vector<std::shared_ptr<TM3CharacterData>> GetAllUsedCharactersFromLevel() const;
+    virtual void _LoadNeededCharacters();
+    // Every character of the level picks its animation (idle when it has none).
+    virtual void Init_Characters();
 
     // A new piece of that kind, or null when no kind has the id.
     virtual TM3ChipPtr CreateChipById(int32_t id);
@@ -194,8 +202,8 @@ public:
     virtual void _updateChips();
     virtual void _updateObstacles() {}
     virtual void _updatePairs() {}
-    // Characters stand still for now: they have no per-frame behaviour yet.
-    virtual void _updateCharacters() {}
+    // Every character of the level updates, in list order.
+    virtual void _updateCharacters();
     virtual void _updateLocked();
     virtual void _updateLightUpTime();
     // One frame of the board: cells, pieces, falls, refills, busy/quiet and
@@ -218,7 +226,7 @@ public:
     virtual void _drawChain();
     // Pieces leaving the board: each is moved, then drawn.
     virtual void _drawDrops();
-    virtual void _drawCharacters() {}
+    virtual void _drawCharacters();
     virtual void _drawHint(const THintPackPtr& pack);
     virtual void draw();
 
@@ -236,6 +244,8 @@ public:
     virtual void SetLevel(const TM3LevelPtr& lvl);
     virtual void SetChipShadow(float a, float dx, float dy);
     virtual void SetMinMoves(float x, float y) { MinMoveX = x; MinMoveY = y; }
+    // The board follows the character from now on.
+    virtual void CenterLockAtCharacter(const std::shared_ptr<TM3Character>& ch);
 
     // ---------------------------------------------------------- events
     virtual void ResetEvents();

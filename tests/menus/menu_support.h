@@ -16,6 +16,14 @@
 #include "menus/menu_hooks.h"
 #include "menus/modals.h"
 #include "menus/profile_manager.h"
+#include "match3/board_effects.h"
+#include "match3/flying.h"
+#include "match3/game.h"
+#include "match3/main_game.h"
+#include "match3/powerup.h"
+#include "progression/map_screen.h"
+#include "progression/shop_screen.h"
+#include "progression/summary.h"
 #include "platform/headless/headless.h"
 #include "progression/profile.h"
 #include "test_support.h"
@@ -138,6 +146,18 @@ inline void ResetMenuWorld() {
     PopUp.reset();
     ContinueGame.reset();
     PauseGame.reset();
+    MainGame.reset();
+    M3Game.reset();
+    MapScreen.reset();
+    ShopScreen.reset();
+    M3Summary.reset();
+    GMSummary.reset();
+    QuestHooks = {};
+    PowerUpButtons.clear();
+    ClearFlyingTiles();
+    ClearBoardEffects();
+    ClearEffectObjs();
+    ClearImageFantoms();
     ProfileManager.reset();
     Options.reset();
     ActProfile.reset();

@@ -20,6 +20,8 @@ inline int KeyFromSdl(SDL_Keycode k) {
         case SDLK_RIGHT: return KEY_RIGHT;
         case SDLK_DOWN: return KEY_DOWN;
         case SDLK_DELETE: return KEY_DELETE;
+        case SDLK_PAGEUP: return KEY_PAGEUP;
+        case SDLK_PAGEDOWN: return KEY_PAGEDOWN;
         case SDLK_LSHIFT: return KEY_LSHIFT;
         case SDLK_RSHIFT: return KEY_RSHIFT;
         case SDLK_LCTRL: return KEY_LCONTROL;

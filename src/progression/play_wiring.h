@@ -1,0 +1,11 @@
+// The play screens (map, shop, summaries, the match-3 screen): their
+// singletons, what the profile asks of them, and their places in the
+// screen loop.
+#pragma once
+
+// Creates the singletons (start-up, before the loading sequence).
+void CreatePlayScreens();
+// Points the profile's story hooks at the match-3 screen.
+void ConnectPlayScreens();
+// Screen-loop entries for the map and the match-3 screen.
+void RegisterPlayScreens();
