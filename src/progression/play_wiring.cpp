@@ -4,6 +4,8 @@
 
 #include "core/app.h"
 #include "core/globals.h"
+#include "core/textfile.h"
+#include "menus/modals.h"
 #include "match3/m3level.h"
 #include "match3/main_game.h"
 #include "platform/platform.h"
@@ -47,4 +49,29 @@ void RegisterPlayScreens() {
         if (!MapScreen) return ScreenMainMenu;
         return MapScreen->mainLoop();
     };
+    RegisterMissingStoryScreens();
+}
+
+namespace {
+
+// Screens of the story that this build does not have yet. Each is replaced
+// by the real screen's registration when it exists; until then the story
+// stays playable: the newspaper's only job is to lead on into the story, and
+// a level no screen can play may be ridden past (the player is asked, over
+// the map).
+int StoryScreenMissing(int id) {
+    if (!ActProfile) return ScreenMainMenu;
+    if (id == ScreenNewspaper)
+        return ActProfile->levelId > TProfile::kStoryLevels ? ActProfile->QUEST_FinishGame() : ActProfile->QUEST_PlayCurrentLevel();
+    plat::DebugLog("no screen for level " + std::to_string(ActProfile->levelId) + " yet");
+    const std::string question = ResolveTextRef("[txt/#LANG#/trail.txt|1]", DataRoot);
+    if (PopUp && PopUpAsk(MapScreen.get(), question) == 1) return ActProfile->QUEST_GetNextLevel();
+    return ScreenMap;
+}
+
+}  // namespace
+
+void RegisterMissingStoryScreens() {
+    for (int id : {int(ScreenNewspaper), int(ScreenHiddenObject), int(ScreenGnomeGame)})
+        if (!Control.screens.count(id)) Control.screens[id] = [id] { return StoryScreenMissing(id); };
 }

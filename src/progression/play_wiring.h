@@ -9,3 +9,7 @@ void CreatePlayScreens();
 void ConnectPlayScreens();
 // Screen-loop entries for the map and the match-3 screen.
 void RegisterPlayScreens();
+// For the story screens this build lacks (newspapers, hidden-object scenes,
+// gunfights): lead on into the story, or offer to ride past the level.
+// Leaves ids that already have a screen alone.
+void RegisterMissingStoryScreens();

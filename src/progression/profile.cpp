@@ -192,6 +192,20 @@ int32_t TProfile::QUEST_PlayCurrentLevel() {
         if (LevelManager) LevelManager->GetLevelUrl(levelId);
         return ScreenMap;
     }
+    // A kind of level that no screen of this build can play is not loaded:
+    // its screen id goes to the screen loop, which decides what to show.
+    const bool playable = levelData->typ == LevelKindMatch3          ? bool(QuestHooks.match3SetLevel)
+                          : levelData->typ == LevelKindHiddenObject ? bool(QuestHooks.hoSetLevel)
+                          : levelData->typ == LevelKindGnomeGame    ? bool(QuestHooks.gnomeSetLevelFromFile)
+                                                                    : true;
+    if (!playable) {
+        Log("QUEST_PlayCurrentLevel: no screen for the kind of level " + std::to_string(levelId));
+        switch (levelData->typ) {
+            case LevelKindMatch3: return ScreenMatch3;
+            case LevelKindHiddenObject: return ScreenHiddenObject;
+            default: return ScreenGnomeGame;
+        }
+    }
     if (level) {
         if (QuestHooks.match3CurrentLevel && QuestHooks.match3CurrentLevel() == level && QuestHooks.match3FreeLevel)
             QuestHooks.match3FreeLevel();

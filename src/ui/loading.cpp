@@ -223,7 +223,6 @@ void DrawMenuBackdrop() {
 
 void LoadingScr::Hide() {
     LoadingProgressHook = nullptr;
-    plat::DebugLog("loading done in " + std::to_string(progress) + " steps");
     StartDelta();
     DrawMenuBackdrop();
     float speed = 0;

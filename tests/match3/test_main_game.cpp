@@ -473,3 +473,109 @@ TEST_F(MainGameTest, PauseRestartLeavesWithTheRestartId) {
     EXPECT_EQ(g.mainLoop(), QuestRestartLevel);
     EXPECT_EQ(phase, 2);
 }
+
+// Until the newspapers, scenes and gunfights have screens, a new player still
+// gets onto the trail: the opening paper leads into level 1, and a level no
+// screen can play is offered to be ridden past, over the map.
+TEST_F(MainGameTest, ALevelNoScreenCanPlayIsOfferedToRidePast) {
+    PopUp = std::make_shared<TPopUp>();
+    PopUp->setup();
+    profile->levelId = 1;   // a hidden-object scene
+    ScreenId = ScreenNewspaper;
+    ASSERT_TRUE(Control.step());
+    EXPECT_EQ(ScreenId, ScreenHiddenObject);
+    EXPECT_TRUE(hl::MessageBoxes().empty()) << "the scene's file is not even opened";
+    bool asked = false;
+    EveryFrame(
+        [&] {
+            if (PopUp->showPer == 1 && PopUp->dShowPer == 1) {
+                asked = true;
+                KeepFrame("ride-past");
+                float ox = 0, oy = 0;
+                ButtonPos(*PopUp, "OK", ox, oy);
+                ClickAt(ox, oy, hl::FramesPresented() + 1);
+                return false;
+            }
+            return true;
+        },
+        600, "pop-up");
+    ASSERT_TRUE(Control.step());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(ScreenId, ScreenMap);
+    EXPECT_EQ(profile->levelId, 2);
+}
+
+// Left alone for 12 s the board shows a possible chain: its arrows light up
+// one after another and stay lit before they go out.
+TEST_F(MainGameTest, AnIdleBoardShowsAHintAlongAPossibleChain) {
+    StartLevel();
+    auto& g = *MainGame;
+    int phase = 0;
+    std::vector<TM3TilePtr> hinted;
+    EveryFrame(
+        [&] {
+            if (phase == 0 && g.GameState == GS_Playing) {
+                EXPECT_FALSE(g.ActHint);
+                hl::AdvanceClock(12100);
+                phase = 1;
+            } else if (phase == 1 && g.ActHint && !g.ActHint->alpha.empty() && g.ActHint->alpha.back() == 1) {
+                KeepFrame("m3-hint");
+                hinted = g.ActHint->list;
+                g.fade = g.dFade = 1;   // leave the screen
+                phase = 2;
+            }
+            return phase < 2;
+        },
+        2000, "hint");
+    g.mainLoop();
+    ASSERT_EQ(phase, 2);
+    ASSERT_GE(hinted.size(), 3u);
+    for (std::size_t i = 1; i < hinted.size(); ++i) {
+        EXPECT_EQ(hinted[i]->chip->cd, hinted[0]->chip->cd) << "one kind along the hint";
+        EXPECT_LE(std::abs(hinted[i]->r - hinted[i - 1]->r), 1);
+        EXPECT_LE(std::abs(hinted[i]->c - hinted[i - 1]->c), 1);
+    }
+}
+
+// A tool that clears the last ground layers wins the level, though the board
+// settled while the tool was still out.
+TEST_F(MainGameTest, ATomahawkClearingTheLastLayersWinsTheLevel) {
+    StartLevel();
+    auto& g = *MainGame;
+    const auto sand = g.m3Game->GetTileDataById(1);
+    ASSERT_TRUE(sand);
+    const int row = 2;
+    for (const auto& t : g.level->AllTiles())
+        if (t && t->isTileValid() && t->r != row) t->SetTileData(sand, 0);
+    profile->AddPowerUp(0);
+    ASSERT_EQ(profile->PowerUps[0], 1);
+    const auto aim = g.level->GetTileByPosition(row, 5);
+    int phase = 0;
+    EveryFrame(
+        [&] {
+            if (phase == 0 && BoardQuiet(g) && g.showPer == 1 && !PowerUpButtons.empty() &&
+                PowerUpButtons[0]->a == 1) {
+                const auto& b = PowerUpButtons[0];
+                ClickAt(float(b->backX) + ImgWidth(PowerUpBack) / 2,
+                        float(b->backY) + ImgHeight(PowerUpBack) / 2 + g.GetPanelDownVY(), hl::FramesPresented() + 1);
+                phase = 1;
+            } else if (phase == 1 && g.GameMode == GM_AxeAiming) {
+                aim->CountDrawPosition();
+                ClickAt(aim->ActDrawX, aim->actDrawY, hl::FramesPresented() + 2);
+                phase = 2;
+            } else if (phase == 2 && g.GameMode == GM_AxeInUse) {
+                KeepFrame("m3-tomahawk");
+                phase = 3;
+            } else if (phase == 3 && g.GameState == GS_Won) {
+                g.fade = g.dFade = 1;
+                phase = 4;
+            }
+            return phase < 4;
+        },
+        3000, "tomahawk");
+    g.mainLoop();
+    EXPECT_EQ(phase, 4);
+    EXPECT_EQ(g.GameState, GS_Won);
+    EXPECT_EQ(profile->PowerUps[0], 0);
+    EXPECT_EQ(g.InGameMoves, 0) << "no chain was needed";
+}
