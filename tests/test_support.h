@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
@@ -35,6 +36,20 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A one-colour PNG (RGBA 0xRRGGBBAA) of that size in `dir`; its path.
+inline std::string SolidPng(const TempDir& dir, const std::string& name, int w, int h, uint32_t rgba) {
+    std::vector<uint8_t> px(std::size_t(w * h * 4));
+    for (std::size_t i = 0; i < px.size(); i += 4) {
+        px[i] = uint8_t(rgba >> 24);
+        px[i + 1] = uint8_t(rgba >> 16);
+        px[i + 2] = uint8_t(rgba >> 8);
+        px[i + 3] = uint8_t(rgba);
+    }
+    const std::string path = dir.file(name);
+    EXPECT_TRUE(plat::SavePNG(path, px, w, h, 5));
+    return path;
+}
 
 // Runs the test body inside a fresh headless backend.
 class HeadlessTest : public ::testing::Test {

@@ -39,14 +39,6 @@ float SinD(float deg) { return std::sin(deg * kPi / 180.f); }
 // The tutorial level: no move counter, chains cost nothing.
 constexpr int32_t kFreeMovesLevel = 2;
 
-void SetDrawDefaults() {
-    plat::SetColor(255, 255, 255);
-    plat::SetAlpha(1);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetScale(1, 1);
-    plat::SetRotation(0);
-}
-
 int32_t ProfileLevel() { return ActProfile ? ActProfile->levelId : 0; }
 
 void PlaySound(const char* name) {

@@ -37,6 +37,8 @@ bool Reaches(const TScreenElement* from, const TScreenElement* target, std::unor
     return false;
 }
 
+}  // namespace
+
 void SetDrawDefaults() {
     plat::SetColor(255, 255, 255);
     plat::SetAlpha(1);
@@ -44,8 +46,6 @@ void SetDrawDefaults() {
     plat::SetScale(1, 1);
     plat::SetRotation(0);
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- shared pictures
 

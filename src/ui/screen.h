@@ -40,6 +40,9 @@ struct TScreenHooks {
 };
 extern TScreenHooks ScreenHooks;
 
+// White, opaque, alpha blending, scale 1, no rotation.
+void SetDrawDefaults();
+
 class TEkran {
 public:
     std::shared_ptr<TGui> gui;

@@ -8,19 +8,6 @@ using m3test::LevelText;
 
 namespace {
 
-std::string SolidPng(const TempDir& dir, const std::string& name, int w, int h, uint32_t rgba) {
-    std::vector<uint8_t> px(std::size_t(w * h * 4));
-    for (std::size_t i = 0; i < px.size(); i += 4) {
-        px[i] = uint8_t(rgba >> 24);
-        px[i + 1] = uint8_t(rgba >> 16);
-        px[i + 2] = uint8_t(rgba >> 8);
-        px[i + 3] = uint8_t(rgba);
-    }
-    const std::string path = dir.file(name);
-    EXPECT_TRUE(plat::SavePNG(path, px, w, h, 5));
-    return path;
-}
-
 class Drawing : public Board {
 protected:
     void SetUp() override {

@@ -19,27 +19,14 @@ constexpr double kFrameMs = 1000.0 / 60;
 
 float SinDeg(float d) { return float(std::sin(double(d) * 3.14159265358979323846 / 180.0)); }
 
-std::string SolidPng(const TempDir& dir, const std::string& name, int w, int h, uint32_t rgb) {
-    std::vector<uint8_t> px(std::size_t(w * h * 4));
-    for (std::size_t i = 0; i < px.size(); i += 4) {
-        px[i] = uint8_t(rgb >> 16);
-        px[i + 1] = uint8_t(rgb >> 8);
-        px[i + 2] = uint8_t(rgb);
-        px[i + 3] = 255;
-    }
-    const std::string path = dir.file(name);
-    EXPECT_TRUE(plat::SavePNG(path, px, w, h, 5));
-    return path;
-}
-
 // A red ground layer (kind 2, wearing down to kind 1) and a blue piece, with
 // the fixture's obstacles: the copies and the tile crash have pictures to show.
 class Flights : public Board {
 protected:
     void SetUp() override {
         Board::SetUp();
-        const std::string red = SolidPng(dir, "red.png", 64, 64, 0xC00000);
-        const std::string blue = SolidPng(dir, "blue.png", 32, 32, 0x0000FF);
+        const std::string red = SolidPng(dir, "red.png", 64, 64, 0xC00000FF);
+        const std::string blue = SolidPng(dir, "blue.png", 32, 32, 0x0000FFFF);
         game = std::make_shared<TM3Game>();
         game->LoadM3Settings(dir.write("settings.txt", m3test::kSettings));
         game->LoadM3Tiles(dir.write("t.txt", "tiles {\n\ti = 2\n\ttile1 {\n\t\tid = 1\n\t}\n\ttile2 {\n\t\tid = 2\n"

@@ -21,19 +21,6 @@ namespace {
 
 using Cell = std::pair<int, int>;
 
-std::string SolidPng(const TempDir& dir, const std::string& name, int w, int h, uint32_t rgba) {
-    std::vector<uint8_t> px(std::size_t(w * h * 4));
-    for (std::size_t i = 0; i < px.size(); i += 4) {
-        px[i] = uint8_t(rgba >> 24);
-        px[i + 1] = uint8_t(rgba >> 16);
-        px[i + 2] = uint8_t(rgba >> 8);
-        px[i + 3] = uint8_t(rgba);
-    }
-    const std::string path = dir.file(name);
-    EXPECT_TRUE(plat::SavePNG(path, px, w, h, 5));
-    return path;
-}
-
 // A rows x cols board of plain cells, every one holding piece 1.
 std::string FullBoard(int rows, int cols) {
     return LevelText(Pieces(std::vector<std::vector<int>>(std::size_t(rows), std::vector<int>(std::size_t(cols), 1))));
