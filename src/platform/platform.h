@@ -195,6 +195,9 @@ std::string CurrentDir();
 // ---------------------------------------------------------------- time, chance, messages
 
 int Millisecs();
+// Wall-clock milliseconds since start, on every backend: for pacing work
+// (how often to redraw while loading), never for what the game shows.
+int RealMillisecs();
 void SeedRnd(uint32_t seed);
 int RandInt(int lo, int hi);         // closed range
 float RandFloat(float lo, float hi); // [lo, hi)

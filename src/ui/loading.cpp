@@ -183,7 +183,18 @@ void LoadingScr::draw() {
 
 void LoadingScr::AddProgress() {
     progress++;
+    // Redraw only when loading has had several times the last frame's cost
+    // since: a slow (software) renderer must not make loading wait on it,
+    // while a fast one still shows the bar filling smoothly.
+    static int lastEnd = -100000, lastCost = 0;
+    const int now = plat::RealMillisecs();
+    if (now - lastEnd < std::max(33, 4 * lastCost)) {
+        plat::PollSystem();
+        return;
+    }
     draw();
+    lastEnd = plat::RealMillisecs();
+    lastCost = lastEnd - now;
 }
 
 void LoadingScr::UpdateFade() {

@@ -124,6 +124,33 @@ void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float
         SDL_SetRenderDrawBlendMode(r, SdlBlend(S.blend));
     }
     ApplyClip();
+    // Upright quads (no rotation, any scale or mirroring) go through the plain
+    // copy: the same picture, but far cheaper where the renderer is software.
+    const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
+    if (upright) {
+        const SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[1].y, p[2].y), std::fabs(p[1].x - p[0].x),
+                            std::fabs(p[2].y - p[1].y)};
+        if (!tex) {
+            SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRectF(r, &dst);
+            return;
+        }
+        int tw = 0, th = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        const SDL_Rect src{int(std::lround(std::min(u0, u1) * tw)), int(std::lround(std::min(v0, v1) * th)),
+                           int(std::lround(std::fabs(u1 - u0) * tw)), int(std::lround(std::fabs(v1 - v0) * th))};
+        int flip = SDL_FLIP_NONE;
+        if ((p[1].x < p[0].x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
+        if ((p[2].y < p[1].y) != (v1 < v0)) flip |= SDL_FLIP_VERTICAL;
+        SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(tex, col.a);
+        SDL_RenderCopyExF(r, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        return;
+    }
+    if (tex) {
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
+    }
     SDL_RenderGeometry(r, tex, v, 4, idx, 6);
 }
 

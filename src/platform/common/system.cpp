@@ -1,5 +1,6 @@
 // Backend selection and the small services every backend shares: input
 // queries, the clock, chance, messages and audio dispatch.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -101,6 +102,10 @@ void HideMouse() { B().setPointerVisible(false); }
 // ------------------------------------------------------------ time, chance, messages
 
 int Millisecs() { return B().millisecs(); }
+int RealMillisecs() {
+    static const auto start = std::chrono::steady_clock::now();
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
 void SeedRnd(uint32_t seed) { gRng.seed(seed); }
 int RandInt(int lo, int hi) {
     if (hi < lo) std::swap(lo, hi);
