@@ -2,6 +2,7 @@
 // sound, the wall clock.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -24,8 +25,24 @@ public:
             audio = MakeSilentAudio(false);
         }
         SDL_StartTextInput();
+        // Our own exit tears the window down before exiting. An exit we did
+        // not start (the X library's, on a lost display) would run the
+        // clean-up against a display that is gone and hang or crash there,
+        // so the process ends at once instead; the system frees the rest.
+        alive_ = true;
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            std::atexit([] {
+                if (!alive_) return;
+                std::fflush(stdout);
+                std::fflush(stderr);
+                std::_Exit(1);
+            });
+        }
     }
     ~SdlBackend() override {
+        alive_ = false;
         audio.reset();
         if (ren_) SDL_DestroyRenderer(ren_);
         if (win_) SDL_DestroyWindow(win_);
@@ -148,6 +165,7 @@ public:
     }
 
 private:
+    static inline bool alive_ = false;
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     std::string title_ = "Dustrider";
