@@ -195,13 +195,17 @@ void TM3Summary::_updateShowEffect() {
         if (plat::Millisecs() > ShowTime) CountingStart = 1;
         return;
     }
+    // The total grows by exactly what the counters give up, so a long last
+    // frame cannot show more money than the player has.
     if (ShowMoves != 0) {
-        ShowMoves = std::max(0.f, ShowMoves - FrameDelta);
-        ShowTotal = std::min(float(RealTotal), ShowTotal + 2 * FrameDelta);
+        const float step = std::min(ShowMoves, FrameDelta);
+        ShowMoves -= step;
+        ShowTotal = std::min(float(RealTotal), ShowTotal + 2 * step);
         Generate();
     } else if (ShowTiles != 0) {
-        ShowTiles = std::max(0.f, ShowTiles - FrameDelta);
-        ShowTotal = std::min(float(RealTotal), ShowTotal + FrameDelta);
+        const float step = std::min(ShowTiles, FrameDelta);
+        ShowTiles -= step;
+        ShowTotal = std::min(float(RealTotal), ShowTotal + step);
         Generate();
     }
 }
@@ -267,7 +271,7 @@ void TM3Summary::_drawData() {
     _DrawInfoText(std::to_string(int32_t(ShowMoves)), 590, 260 + b, 69, 49, 41);
     _DrawInfoText(std::to_string(int32_t(ShowTiles)), 590, 330 + b, 69, 49, 41);
     plat::SetFont(TotalFont);
-    _DrawInfoText(std::to_string(int32_t(ShowTotal)), 590, 400 + b, 69, 49, 41);
+    _DrawInfoText(std::to_string(std::lround(ShowTotal)), 590, 400 + b, 69, 49, 41);
 }
 
 void TM3Summary::_drawEffects() { TSummaryObj::DrawAll(); }

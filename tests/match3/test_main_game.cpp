@@ -2,6 +2,7 @@
 // scripted drags on the headless backend, from the cells flying in to the
 // win (summary, map) or the loss, plus the screen's states and counters.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -289,6 +290,7 @@ TEST_F(MainGameTest, MapPlayWinSummaryAndBackToTheMap) {
     EXPECT_TRUE(sawHint);
     ASSERT_GE(scoreAtWin, before + 45) << "chains paid money";
     EXPECT_EQ(profile->Score, scoreAtWin + tilesAtWin + 2 * movesAtWin);
+    EXPECT_EQ(std::lround(M3Summary->ShowTotal), profile->Score) << "the summary shows the money the player has";
     EXPECT_EQ(profile->levelId, 4);
     EXPECT_EQ(profile->isLevelPassed(3), 1);
 }

@@ -1,5 +1,6 @@
 // The map, the shop and the level summaries on the built game folder, driven
 // by scripted clicks on the headless backend.
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -225,7 +226,7 @@ TEST_F(ProgressionScreensTest, Match3SummaryCountsTheBonusIntoTheMoneyAndRecords
     EXPECT_GT(clickedAt, base + 120);   // counting waits two seconds
     EXPECT_GT(hl::FramesPresented(), clickedAt);
     EXPECT_EQ(profile->Score, before + 720 + 40 + 2 * 3);
-    EXPECT_EQ(int(s.ShowTotal), profile->Score);
+    EXPECT_EQ(std::lround(s.ShowTotal), profile->Score);
     EXPECT_GT(iconsSeen, 0);
     EXPECT_EQ(profile->isLevelPassed(7), 1);
     auto rec = profile->GetMyLevelDataNoCreation(7);
