@@ -1,6 +1,7 @@
 #include "menus/main_menu.h"
 
 #include <cmath>
+#include <utility>
 
 #include "core/app.h"
 #include "core/globals.h"
@@ -385,6 +386,12 @@ void TMainMenu::_drawProfile() {
     plat::SetFont(font);
     const float x = GetProfileX(), y = GetProfileY();
     if (dProfileOver == 0) {
+        // A pale halo keeps the dark greeting readable over the dusk sky.
+        plat::SetColor(237, 217, 197);
+        plat::SetAlpha(0.45f);
+        for (const auto& d : {std::pair{-1, -1}, {1, -1}, {-1, 1}, {1, 1}, {0, 2}})
+            plat::DrawText(txtProfileString, x + float(d.first), y + float(d.second));
+        plat::SetAlpha(1);
         plat::SetColor(54, 35, 28);
     } else {
         const int w = int(GetProfileW()), h = int(GetProfileH());
