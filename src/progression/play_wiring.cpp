@@ -65,6 +65,11 @@ int StoryScreenMissing(int id) {
         return ActProfile->levelId > TProfile::kStoryLevels ? ActProfile->QUEST_FinishGame() : ActProfile->QUEST_PlayCurrentLevel();
     plat::DebugLog("no screen for level " + std::to_string(ActProfile->levelId) + " yet");
     const std::string question = ResolveTextRef("[txt/#LANG#/trail.txt|1]", DataRoot);
+    // The question is asked over the map, shown as it stands (not faded out).
+    if (MapScreen) {
+        MapScreen->prepare();
+        MapScreen->fade = MapScreen->dFade = 0;
+    }
     if (PopUp && PopUpAsk(MapScreen.get(), question) == 1) return ActProfile->QUEST_GetNextLevel();
     return ScreenMap;
 }
