@@ -4,6 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
+#include <memory>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -65,6 +68,14 @@ struct ScriptTimeout {
     std::string where;
 };
 
+// The scripts EveryFrame is running; each test's clean-up drops them, so a
+// script still going when its test ends is freed with it.
+using FrameScript = std::function<void()>;
+inline std::vector<std::shared_ptr<FrameScript>>& RunningScripts() {
+    static std::vector<std::shared_ptr<FrameScript>> scripts;
+    return scripts;
+}
+
 // Calls `fn` at the start of every frame from now on until it returns false.
 // Past `limit` frames it throws ScriptTimeout, so a stuck loop fails the test.
 inline void EveryFrame(std::function<bool()> fn, int limit, std::string where) {
@@ -74,19 +85,27 @@ inline void EveryFrame(std::function<bool()> fn, int limit, std::string where) {
         std::string where;
     };
     auto st = std::make_shared<State>(State{std::move(fn), hl::FramesPresented() + limit, std::move(where)});
-    auto step = std::make_shared<std::function<void()>>();
-    *step = [st, step]() {
+    auto step = std::make_shared<FrameScript>();
+    RunningScripts().push_back(step);
+    std::weak_ptr<FrameScript> weak = step;
+    // Scheduled calls hold the script weakly: it lives in RunningScripts only.
+    auto callLater = [weak] {
+        hl::AtFrame(hl::FramesPresented() + 1, [weak] {
+            if (auto s = weak.lock(); s && *s) (*s)();   // `s` keeps it alive during the call
+        });
+    };
+    *step = [st, weak, callLater]() {
         if (hl::FramesPresented() > st->end) throw ScriptTimeout{st->where};
         if (!st->fn()) {
-            *step = nullptr;   // drops the self-reference once done
+            auto& all = RunningScripts();
+            all.erase(std::remove_if(all.begin(), all.end(),
+                                     [&](const std::shared_ptr<FrameScript>& p) { return p == weak.lock(); }),
+                      all.end());
             return;
         }
-        auto next = *step;
-        hl::AtFrame(hl::FramesPresented() + 1, [next] { next(); });
+        callLater();
     };
-    hl::AtFrame(hl::FramesPresented() + 1, [step] {
-        if (*step) (*step)();
-    });
+    callLater();
 }
 
 // Fails the test (by throwing ScriptTimeout out of the running screen) when
@@ -133,6 +152,7 @@ inline int RedPixels(float x0, float y0, float x1, float y1) {
 // Drops every program-wide object the menus and the start-up make, so each
 // test starts from nothing (pictures and fonts belong to the test's renderer).
 inline void ResetMenuWorld() {
+    RunningScripts().clear();
     MenuProfileHooks = {};
     ProfileManagerHooks = {};
     OptionsHooks = {};
