@@ -129,18 +129,8 @@ protected:
         ActProfile = profile;
     }
     void TearDown() override {
-        ClearFlyingTiles();
-        ClearBoardEffects();
-        ClearEffectObjs();
-        ClearImageFantoms();
-        PowerUpButtons.clear();
+        // The screens and their lists go with the menu world's reset.
         ClearCaptions();
-        MainGame.reset();
-        M3Game.reset();
-        MapScreen.reset();
-        ShopScreen.reset();
-        M3Summary.reset();
-        GMSummary.reset();
         SummaryObjects.reset();
         SummaryIcons.fill(nullptr);
         MapPointImages.fill(nullptr);
