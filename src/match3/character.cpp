@@ -62,8 +62,8 @@ TM3CharacterDataPtr LoadCharacterKind(const std::string& path, const std::weak_p
         for (int32_t d = 1; d <= 4; ++d) {
             for (int32_t fr = 0; fr < n; ++fr) {
                 const std::string k = DirKey(a, d);
-                const std::string spec = charPath + f->getString(k + "::frame" + std::to_string(fr)) + charEnd;
-                TImgPtr img = LoadImg(spec, plat::IMG_DEFAULT, queued, deferred);
+                const std::string picture = charPath + f->getString(k + "::frame" + std::to_string(fr)) + charEnd;
+                TImgPtr img = LoadImg(picture, plat::IMG_DEFAULT, queued, deferred);
                 const std::string handle = k + "::handle" + std::to_string(fr);
                 SetImgHandle(img, f->getFloat(handle, 0), f->getFloat(handle, 1));
                 kind->gfx.push_back(img);

@@ -10,6 +10,17 @@
 #include "progression/profile.h"
 #include "ui/text.h"
 
+namespace {
+// Half-dark veil over the frozen game screen behind a summary panel.
+void DrawSummaryVeil(float alpha) {
+    plat::SetBlend(plat::ALPHABLEND);
+    plat::SetColor(0, 0, 0);
+    plat::SetAlpha(0.5f * alpha);
+    plat::DrawRect(-200, 0, 2000, 768);
+    plat::SetColor(255, 255, 255);
+}
+}  // namespace
+
 std::shared_ptr<std::vector<TSummaryObjPtr>> SummaryObjects;
 std::array<TImgPtr, 3> SummaryIcons;
 std::shared_ptr<TM3Summary> M3Summary;
@@ -234,13 +245,7 @@ void TM3Summary::_drawBack() {
     if (caller) caller->draw();
 }
 
-void TM3Summary::_drawBackFade() {
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetColor(0, 0, 0);
-    plat::SetAlpha(0.5f * alpha);
-    plat::DrawRect(-200, 0, 2000, 768);
-    plat::SetColor(255, 255, 255);
-}
+void TM3Summary::_drawBackFade() { DrawSummaryVeil(alpha); }
 
 void TM3Summary::_DrawInfoText(const std::string& text, float x, float y, int r, int g, int b) {
     plat::SetColor(r, g, b);
@@ -359,13 +364,7 @@ void TGMSummary::_drawBack() {
     if (caller) caller->draw();
 }
 
-void TGMSummary::_drawBackFade() {
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetColor(0, 0, 0);
-    plat::SetAlpha(0.5f * alpha);
-    plat::DrawRect(-200, 0, 2000, 768);
-    plat::SetColor(255, 255, 255);
-}
+void TGMSummary::_drawBackFade() { DrawSummaryVeil(alpha); }
 
 void TGMSummary::_drawPanel() {
     DrawDefaults();

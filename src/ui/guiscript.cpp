@@ -613,10 +613,10 @@ int32_t TGui::GetObjectAlign(const std::string& text) const {
     return AlignNone;
 }
 
-TImgPtr TGui::GetObjectGFX(const std::string& spec) const {
-    TImgPtr img = LoadImg(baseDir + TrimCtl(spec));
+TImgPtr TGui::GetObjectGFX(const std::string& picture) const {
+    TImgPtr img = LoadImg(baseDir + TrimCtl(picture));
     if (!img) {
-        Error("Couldn't load picture '" + spec + "' in " + myPath + "!");
+        Error("Couldn't load picture '" + picture + "' in " + myPath + "!");
         return nullptr;
     }
     MidHandleImg(img);

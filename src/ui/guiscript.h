@@ -205,7 +205,7 @@ public:
     virtual TGuiObjectPtr GetObject(const std::string& id) const;
     virtual TPropertiesPtr GetPropertiesClass(const std::string& name) const;
     virtual int32_t GetObjectAlign(const std::string& text) const;
-    virtual TImgPtr GetObjectGFX(const std::string& spec) const;
+    virtual TImgPtr GetObjectGFX(const std::string& picture) const;
     virtual TDim GetObjectDim(const std::string& text) const;
     virtual TRGB GetObjectRGB(const std::string& text) const;
     virtual std::optional<TShadow> GetObjectShadowData(const std::string& text) const;
