@@ -7,6 +7,7 @@
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/timing.h"
+#include "core/userfiles.h"
 #include "platform/platform.h"
 
 std::string DataRoot = "game/";
@@ -123,6 +124,7 @@ void CreateUserFolders() {
     if (plat::FileType(UserDir + "/Profiles") == 0) plat::CreateDir(UserDir + "/Profiles");
     for (char& c : UserDir)
         if (c == '\\') c = '/';
+    RemoveLeftoverSaveFiles();
 }
 
 // ---------------------------------------------------------------- per frame

@@ -8,6 +8,8 @@
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/timing.h"
+#include "core/userfiles.h"
+#include "platform/encoding.h"
 
 TOptionsHooks OptionsHooks;
 float SliderEnd = TOptions::kSliderX;
@@ -51,16 +53,23 @@ std::string TOptions::SettingsPath() const {
 
 void TOptions::LoadSettings() {
     const std::string path = SettingsPath();
-    if (plat::FileType(path) != 1) {
+    // The settings file is a handful of lines; anything huge is damage.
+    const TUserFileRead read = ReadUserFile(path, std::size_t(1) << 20);
+    if (read.status == TUserFileRead::Missing) {
         ResetToDefaults();
         SaveSettings();
+        SetVolumes();
+        return;
     }
     auto f = NewRCMFile();
-    bool read = f->Load(path);
-    if (!read || !f->getGroup({"settings", "fullscreen"})) {
+    const bool parsed = read.ok() && f->LoadFromText(plat::DecodeText(read.bytes)) &&
+                        f->getGroup({"settings", "fullscreen"});
+    if (!parsed) {
         // A broken file would read as all zeros: a window, no sound. Start
-        // from the defaults instead and put a good file back.
-        plat::DebugLog("settings file unreadable, using the defaults: " + path);
+        // from the defaults and put a good file back, keeping the old one.
+        const std::string kept = KeepDamagedFile(path, read, true);
+        ReportUserFileProblem("The settings (" + path + ") could not be read: " + DescribeUserFileProblem(read) +
+                              ". The default settings are used. " + KeptCopySentence(kept));
         ResetToDefaults();
         SaveSettings();
     } else {

@@ -32,6 +32,17 @@ int32_t ReadCount(const TRCMFile& f, const std::string& key) {
     return n;
 }
 
+// At most one creator and one character per cell: a larger count is a
+// broken file, and reading it all would stall loading.
+int32_t BoundByCells(int32_t n, int32_t rows, int32_t cols, const std::string& key) {
+    const int32_t cells = std::max(rows, 0) * std::max(cols, 0);
+    if (n <= cells) return n;
+    plat::DebugLog("match-3 level: \"" + key + "\" = " + std::to_string(n) + " is more than the " +
+                   std::to_string(cells) + " cells of the board; only the first " + std::to_string(cells) +
+                   " are read");
+    return cells;
+}
+
 }  // namespace
 
 void TM3Level::Setup(int32_t x, int32_t y) {
@@ -104,7 +115,7 @@ void TM3Level::_loadTiles(const TRCMFile& f) {
 
 void TM3Level::_loadCreators(const TRCMFile& f) {
     chipCreators.clear();
-    const int32_t n = ReadCount(f, "level::creators::i");
+    const int32_t n = BoundByCells(ReadCount(f, "level::creators::i"), rows, cols, "level::creators::i");
     for (int32_t k = 1; k <= n; ++k) {
         const std::string key = "level::creators::c" + std::to_string(k);
         const int32_t r = TruncToInt(f.getFloat(key, 0));
@@ -113,6 +124,11 @@ void TM3Level::_loadCreators(const TRCMFile& f) {
         if (!t) {
             plat::DebugLog("match-3 level: creator " + std::to_string(k) + " at " + Cell(r, c) +
                            " lies outside the grid; ignored");
+            continue;
+        }
+        if (t->isCreator) {
+            plat::DebugLog("match-3 level: creator " + std::to_string(k) + " at " + Cell(r, c) +
+                           " repeats an earlier one; ignored");
             continue;
         }
         t->isCreator = 1;
@@ -127,13 +143,20 @@ void TM3Level::_loadCharacters(const TRCMFile& f) {
     characters.clear();
     auto game = Game();
     auto self = weak_from_this();
-    const int32_t n = ReadCount(f, "level::characters::i");
+    const int32_t n = BoundByCells(ReadCount(f, "level::characters::i"), rows, cols, "level::characters::i");
+    // One notification for the whole file, however many characters lack a kind.
+    std::vector<int32_t> missingKinds;
+    int32_t missingCount = 0;
     for (int32_t k = 1; k <= n; ++k) {
         const std::string p = "level::characters::char" + std::to_string(k);
         auto ch = std::make_shared<TM3Character>();
         const int32_t kindId = TruncToInt(f.getFloat(p + "::charData"));
         ch->cd = game ? game->GetCharDataById(kindId) : nullptr;
-        if (!ch->cd) ShowLevelNotification("NO CHAR: " + std::to_string(kindId));
+        if (!ch->cd) {
+            ++missingCount;
+            if (std::find(missingKinds.begin(), missingKinds.end(), kindId) == missingKinds.end())
+                missingKinds.push_back(kindId);
+        }
         ch->id = TruncToInt(f.getFloat(p + "::id"));
         ch->myM3Game = myM3Game;
         ch->hp = TruncToInt(f.getFloat(p + "::hp"));
@@ -147,6 +170,15 @@ void TM3Level::_loadCharacters(const TRCMFile& f) {
         ch->myM3Level = self;
         ch->CountStats();
         characters.push_back(ch);
+    }
+    if (!missingKinds.empty()) {
+        std::string text = "NO CHAR: ";
+        constexpr std::size_t kShown = 5;
+        for (std::size_t i = 0; i < missingKinds.size() && i < kShown; ++i)
+            text += (i ? ", " : "") + std::to_string(missingKinds[i]);
+        if (missingKinds.size() > kShown) text += " and " + std::to_string(missingKinds.size() - kShown) + " more kinds";
+        if (missingCount > 1) text += " (" + std::to_string(missingCount) + " characters)";
+        ShowLevelNotification(text);
     }
 }
 

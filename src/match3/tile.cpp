@@ -323,18 +323,34 @@ void TM3Tile::SetTilesData(const std::string& text) {
     }
 }
 
+namespace {
+// Obstacles one cell keeps at most (the boards stack two: both chains).
+constexpr std::size_t kMaxObstaclesPerCell = 8;
+}  // namespace
+
 void TM3Tile::SetObstaclesFromString(const std::string& text) {
     obstacles.clear();
     auto game = Game();
+    bool unknownTold = false;
     for (const auto& piece : SplitString(text, "|")) {
         const std::string item = TrimCtl(piece);
         if (item.empty()) continue;
         const int32_t id = M3ParseInt(item);
         TM3ObstaclePtr kind = game ? game->GetObstacleById(id) : nullptr;
         if (!kind) {
-            plat::DebugLog("match-3 level: cell (" + std::to_string(r) + ", " + std::to_string(c) +
-                           ") names obstacle " + item + ", which no kind has; left out");
+            if (!unknownTold)
+                plat::DebugLog("match-3 level: cell (" + std::to_string(r) + ", " + std::to_string(c) +
+                               ") names obstacle " + item + ", which no kind has; left out");
+            unknownTold = true;
             continue;
+        }
+        // A cell is drawn with its whole stack every frame; a stack this high
+        // is a broken file, not a board.
+        if (obstacles.size() >= kMaxObstaclesPerCell) {
+            plat::DebugLog("match-3 level: cell (" + std::to_string(r) + ", " + std::to_string(c) +
+                           ") stacks more than " + std::to_string(kMaxObstaclesPerCell) +
+                           " obstacles; the rest is left out");
+            break;
         }
         obstacles.push_back(kind);
     }

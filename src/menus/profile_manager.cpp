@@ -10,8 +10,10 @@
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
+#include "core/userfiles.h"
 #include "core/timing.h"
 #include "platform/encoding.h"
+#include "platform/userfs.h"
 #include "ui/text.h"
 
 TProfileManagerHooks ProfileManagerHooks;
@@ -47,6 +49,19 @@ std::vector<std::string> SalvageIds(const std::string& text) {
     return ids;
 }
 
+// Profile folders on disk that hold a profile file, by id; what a lost or
+// damaged list is rebuilt from.
+std::vector<std::string> ProfileFoldersOnDisk() {
+    std::vector<std::string> ids;
+    for (const auto& name : plat::ListDir(ProfilesDir()))
+        if (IsValidProfileId(name) && plat::FileType(ProfileFolder(name) + "/profile.dat") != 0) ids.push_back(name);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+// The list file is small; anything this large is damage.
+constexpr std::size_t kMaxListBytes = std::size_t(1) << 20;
+
 // The name entry refuses the names of listed players itself; a player set
 // aside (unreadable file) is not listed there, so the refusal is explained.
 void TellNameHeld(const TProfileManager& pm, const std::string& name) {
@@ -68,29 +83,36 @@ void TProfileManager::loadProfiles() {
     heldIds.clear();
     ActProfile = nullptr;
     const std::string path = ListPath();
-    if (plat::FileType(path) != 1) return;
-
-    const std::optional<std::string> bytes = plat::LoadBytes(path);
-    const std::string text = bytes ? plat::DecodeText(*bytes) : std::string();
+    const TUserFileRead read = ReadUserFile(path, kMaxListBytes);
+    const std::string text = read.ok() ? plat::DecodeText(read.bytes) : std::string();
     auto f = NewRCMFile();
-    const bool parsed = bytes && f->LoadFromText(text) && HasGroup(*f, "profiles");
+    const bool parsed = read.ok() && f->LoadFromText(text) && HasGroup(*f, "profiles");
 
     std::vector<std::string> ids;
     int32_t act = 0;
     bool recovered = false;
     if (!parsed) {
+        // The players' progress is in their folders, whatever became of the
+        // list: rebuild it from them, the ids the damaged list still shows
+        // first (they keep their order), then every other folder on disk.
+        const std::vector<std::string> onDisk = ProfileFoldersOnDisk();
+        if (read.status == TUserFileRead::Missing && onDisk.empty()) return;   // a first start
         recovered = true;
-        if (bytes) plat::SaveBytes(path + ".bad", *bytes);
         for (const auto& id : SalvageIds(text))
-            // Only what still has its progress on disk: a broken file may
-            // hold digits that were never an id.
-            if (plat::FileType(ProfileFolder(id) + "/profile.dat") == 1) ids.push_back(id);
-        ReportProfileProblem("The list of players (" + path + ") could not be read. A copy was kept as "
-                             "profiles.dat.bad and " + std::to_string(ids.size()) +
-                             " player(s) named in it were recovered.");
+            if (std::find(onDisk.begin(), onDisk.end(), id) != onDisk.end()) ids.push_back(id);
+        for (const auto& id : onDisk)
+            if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        // A folder or an unreadable file in the list's place is moved aside so
+        // the rebuilt list can be written; a readable one is copied.
+        const std::string kept = KeepDamagedFile(path, read, true);
+        std::string msg = "The list of players (" + path + ") could not be read: " + DescribeUserFileProblem(read) +
+                          ". It was rebuilt from the players' folders: " + std::to_string(ids.size()) +
+                          " player(s) found.";
+        if (read.status != TUserFileRead::Missing) msg += " " + KeptCopySentence(kept);
+        ReportProfileProblem(msg);
     } else {
         if (GetInt(*f, "profiles::version") > kListVersion) {
-            if (bytes) plat::SaveBytes(path + ".newer", *bytes);
+            plat::SaveBytes(path + ".newer", read.bytes);
             ReportProfileProblem("The list of players (" + path + ") was written by a newer version of the game. "
                                  "A copy was kept as profiles.dat.newer; the players it names are read as far "
                                  "as this version can.");
@@ -155,9 +177,12 @@ void TProfileManager::saveProfiles() {
 }
 
 bool TProfileManager::IdTaken(const std::string& id, const TProfile* except) const {
+    // A player kept in a fresh folder still owns its name's id.
     for (const auto& p : profiles)
-        if (p && p.get() != except && p->FolderId() == id) return true;
-    return std::find(heldIds.begin(), heldIds.end(), id) != heldIds.end();
+        if (p && p.get() != except && (p->FolderId() == id || p->GetMyId() == id)) return true;
+    for (const auto& held : heldIds)
+        if (held == id || ProfileIdOf(ProfileNameOfId(held)) == id) return true;
+    return false;
 }
 
 TProfilePtr TProfileManager::CreateStartProfile(const std::string& startName) {
@@ -174,6 +199,7 @@ TProfilePtr TProfileManager::CreateStartProfile(const std::string& startName) {
     for (int k = 2; IdTaken(ProfileIdOf(name)) && k < 1000; ++k) name = CleanProfileName(base + std::to_string(k));
     auto p = std::make_shared<TProfile>();
     p->name = name;
+    p->ClaimFolder();
     profiles.push_back(p);
     return p;
 }
@@ -192,6 +218,7 @@ TProfilePtr TProfileManager::CreateNewProfile(const std::string& rawName) {
     }
     auto p = std::make_shared<TProfile>();
     p->name = name;
+    p->ClaimFolder();
     profiles.push_back(p);
     ActProfile = p;
     return p;
@@ -207,6 +234,7 @@ bool TProfileManager::RenameProfile(const TProfilePtr& p, const std::string& new
         return false;
     }
     p->name = name;
+    p->ClaimFolder();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/rcm.h"
 #include "core/strutil.h"
+#include "core/userfiles.h"
 #include "effects/background.h"
 #include "match3/game.h"
 #include "match3/m3level.h"
@@ -17,8 +18,14 @@ TQuestHooks QuestHooks;
 
 namespace {
 
-// Longest folder id we make; well under the 255 bytes a file name may have.
+// Longest id a name may give; a fresh id adds a short suffix. Both stay
+// well under the 255 bytes a file name may have.
 constexpr std::size_t kMaxIdLength = 200;
+constexpr std::size_t kMaxFolderIdLength = kMaxIdLength + 24;
+// No profile file of ours comes near this; a larger one is damage.
+constexpr std::size_t kMaxProfileBytes = std::size_t(4) << 20;
+// A saved board of the largest grid is far smaller.
+constexpr std::size_t kMaxSavedLevelBytes = std::size_t(8) << 20;
 
 // Integers go through the text of the entry, so money beyond what a float
 // holds exactly survives a save and a load.
@@ -70,7 +77,7 @@ std::string ProfileIdOf(std::string_view name) {
 }
 
 bool IsValidProfileId(std::string_view id) {
-    if (id.empty() || id.size() > kMaxIdLength) return false;
+    if (id.empty() || id.size() > kMaxFolderIdLength) return false;
     bool digitSeen = false;
     for (char c : id) {
         if (c >= '0' && c <= '9') {
@@ -82,6 +89,39 @@ bool IsValidProfileId(std::string_view id) {
         }
     }
     return !digitSeen;   // ends with "-"
+}
+
+std::string ProfileNameOfId(std::string_view id) {
+    if (!IsValidProfileId(id)) return {};
+    std::u32string text;
+    char32_t high = 0;
+    for (const auto& group : SplitString(std::string(id), "-")) {
+        if (group.empty()) continue;
+        if (group.size() > 5) return {};
+        const uint32_t unit = uint32_t(std::stoul(group));
+        if (unit < 32) break;   // a fresh-id suffix follows; no name gives this
+        if (unit > 0xFFFF) return {};
+        if (unit >= 0xD800 && unit < 0xDC00) {
+            high = unit;
+            continue;
+        }
+        if (unit >= 0xDC00 && unit < 0xE000) {
+            if (!high) return {};
+            text += char32_t(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+            high = 0;
+            continue;
+        }
+        text += char32_t(unit);
+    }
+    return plat::U32ToUtf8(text);
+}
+
+std::string FreshProfileId(const std::string& nameId) {
+    for (int k = 1; k < 10000; ++k) {
+        const std::string id = nameId + "1-" + std::to_string(k) + "-";
+        if (plat::FileType(ProfileFolder(id)) == 0) return id;
+    }
+    return nameId + "1-" + std::to_string(plat::RealMillisecs()) + "-";
 }
 
 std::string CleanProfileName(std::string_view name) {
@@ -100,18 +140,31 @@ std::string CleanProfileName(std::string_view name) {
 std::string ProfilesDir() { return UserDir + "/Profiles"; }
 std::string ProfileFolder(const std::string& id) { return ProfilesDir() + "/" + id; }
 
-void ReportProfileProblem(const std::string& text) {
-    plat::DebugLog(text);
-    plat::MessageBox(AppName, text);
-}
+void ReportProfileProblem(const std::string& text) { ReportUserFileProblem(text); }
 
 // ------------------------------------------------------------------ small queries
 
 std::string TProfile::GetMyId() const { return ProfileIdOf(name); }
 
 std::string TProfile::FolderId() const {
-    std::string id = GetMyId();
+    const std::string id = GetMyId();
+    if (!folderId.empty() && id == folderIdBase) return folderId;
     return id.empty() ? loadedId : id;
+}
+
+void TProfile::ClaimFolder() {
+    const std::string nameId = GetMyId();
+    if (nameId.empty()) return;
+    std::string id = FolderId();
+    if (id != ownedFolder && plat::FileType(ProfileFolder(id) + "/profile.dat") != 0) {
+        id = nameId;
+        if (id != ownedFolder && plat::FileType(ProfileFolder(id) + "/profile.dat") != 0) {
+            id = FreshProfileId(nameId);
+            Log("profile folder " + nameId + " holds another player's progress; '" + name + "' is kept in " + id);
+        }
+    }
+    folderId = id == nameId ? std::string() : id;
+    folderIdBase = nameId;
 }
 
 int32_t TProfile::CanContinue() const { return (level != nullptr || actScreen != 0) ? 1 : 0; }
@@ -421,6 +474,9 @@ std::string TProfile::save(int32_t toText) {
     _saveDialogs(*f);
     _saveTutorial(*f);
 
+    // Never over a profile.dat this profile did not read or write itself:
+    // that is another player's progress (a damaged list, an old folder).
+    if (CanBeSaved() && FolderId() != ownedFolder) ClaimFolder();
     const std::string id = FolderId();
     const bool mayWrite = CanBeSaved() && !id.empty();
     if (!CanBeSaved())
@@ -435,8 +491,12 @@ std::string TProfile::save(int32_t toText) {
             Log("profile folder " + folder + " could not be made; the profile is not written");
         } else {
             _saveLevel();
-            if (toText == 0 && !f->save(folder + "/profile.dat"))
-                Log("profile " + folder + "/profile.dat could not be written; the old file stays");
+            if (toText == 0) {
+                if (f->save(folder + "/profile.dat"))
+                    ownedFolder = id;
+                else
+                    Log("profile " + folder + "/profile.dat could not be written; the old file stays");
+            }
         }
     }
     return toText != 0 ? f->ToString() : std::string();
@@ -502,20 +562,39 @@ void TProfile::_loadTutorial(const TRCMFile& f) {
 
 void TProfile::_loadLevel() {
     const std::string path = LoadedLevelFileOf(*this);
-    if (plat::FileType(path) != 1) return;
+    const TUserFileRead read = ReadUserFile(path, kMaxSavedLevelBytes);
+    if (read.status == TUserFileRead::Missing) return;
     QUEST_GetCurrentLevel();
     if (!levelData) return;
+    // A saved level that cannot be used is kept aside before the next save
+    // writes a new one there; the level then starts afresh.
+    auto setAside = [&](const std::string& why) {
+        const std::string kept = KeepDamagedFile(path, read, true);
+        ReportProfileProblem("The level in progress of '" + name + "' could not be read (" + path + "): " + why +
+                             ". The level will start afresh; the rest of the progress is safe. " +
+                             KeptCopySentence(kept));
+    };
+    if (!read.ok() && (levelData->typ == LevelKindHiddenObject || levelData->typ == LevelKindMatch3)) {
+        setAside(DescribeUserFileProblem(read));
+        return;
+    }
     switch (levelData->typ) {
         case LevelKindHiddenObject:
             // The saved state is not read back: the scene starts afresh.
             level = LoadLevel(DataRoot + levelData->url, LevelKindHiddenObject, 1);
             break;
         case LevelKindMatch3: {
+            const std::string text = plat::DecodeText(read.bytes);
+            auto check = NewRCMFile();
+            if (!check->LoadFromText(text) || !HasGroup(*check, "level::data")) {
+                setAside("its content is damaged");
+                break;
+            }
             auto m3 = std::make_shared<TM3Level>();
             m3->myM3Game = M3Game;
-            m3->Load(path);
+            m3->LoadFromText(text);
             if (m3->rows <= 0 || m3->cols <= 0) {
-                Log("profile: the saved board " + path + " is unreadable; the level will start afresh");
+                setAside("it holds no board");
                 break;
             }
             m3->Init(0);
@@ -542,22 +621,32 @@ void TProfile::_load(const std::string& id) {
         return;
     }
     const std::string path = ProfileFolder(id) + "/profile.dat";
-    if (plat::FileType(path) != 1) {
+    const TUserFileRead read = ReadUserFile(path, kMaxProfileBytes);
+    if (read.status == TUserFileRead::Missing) {
         fileState = ProfileFileMissing;
-        Log("profile " + path + " not found; the player starts with empty progress");
+        // The folder id still spells the name; a nameless player could not
+        // be told apart from the others.
+        name = CleanProfileName(ProfileNameOfId(id));
+        folderId = ownedFolder = id;
+        folderIdBase = GetMyId();
+        Log("profile " + path + " not found; '" + name + "' starts with empty progress");
         return;
     }
-    const std::optional<std::string> bytes = plat::LoadBytes(path);
     auto f = NewRCMFile();
-    const bool parsed = bytes && f->LoadFromText(plat::DecodeText(*bytes)) && HasGroup(*f, "profile::data");
+    const bool parsed = read.ok() && f->LoadFromText(plat::DecodeText(read.bytes)) && HasGroup(*f, "profile::data");
     if (!parsed) {
         fileState = ProfileFileBroken;
         // Keep what is there for whoever wants to mend it; the profile itself
         // is never written while it is in this state.
-        if (bytes) plat::SaveBytes(path + ".bad", *bytes);
-        ReportProfileProblem("A player's progress could not be read (" + path +
-                             "). That player is set aside and the file is left untouched; a copy is in "
-                             "profile.dat.bad.");
+        const std::string who = ProfileNameOfId(id);
+        std::string text = "The progress of the player '" + who + "' could not be read (" + path + "): " +
+                           DescribeUserFileProblem(read) +
+                           ". That player is set aside and the file is left untouched.";
+        if (read.ok()) {
+            const std::string kept = KeepDamagedFile(path, read, false);
+            if (!kept.empty()) text += " A copy is in " + kept + ".";
+        }
+        ReportProfileProblem(text);
         return;
     }
     const int32_t version = GetInt(*f, "profile::data::version");
@@ -569,7 +658,9 @@ void TProfile::_load(const std::string& id) {
         return;
     }
     fileState = ProfileFileOk;
+    ownedFolder = folderId = id;
     _loadData(*f);
+    folderIdBase = GetMyId();
     _loadPowerUps(*f);
     _loadLevelDatas(*f);
     _loadDialogs(*f);

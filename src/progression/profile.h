@@ -9,8 +9,9 @@
 //   CurrentLevel.lvl  the level being played, for resuming
 // Both are written atomically. A profile.dat that cannot be read, or that a
 // newer build wrote, is never written over: such a profile is held back
-// (reported, not playable, still listed) and a broken file is copied to
-// profile.dat.bad first.
+// (reported, not playable, still listed) and a readable broken file is also
+// copied to profile.dat.bad. A new profile never writes over a profile.dat
+// it did not read: it takes a fresh folder instead.
 #pragma once
 
 #include <array>
@@ -93,6 +94,14 @@ public:
     // Folder id the profile was read from ("" for a new one) and how it read.
     std::string loadedId;
     int32_t fileState = ProfileFileOk;
+    // A folder other than the name's own id: the one the profile was read
+    // from, or a fresh one when the name's folder already held someone
+    // else's progress. It holds while the name keeps the id in folderIdBase.
+    std::string folderId;
+    std::string folderIdBase;
+    // The folder this profile has read or written itself; any other folder's
+    // profile.dat belongs to someone else and is never written over.
+    std::string ownedFolder;
 
     virtual ~TProfile() = default;
 
@@ -147,9 +156,13 @@ public:
 
     // Records a story dialog as shown (once).
     void AddShowedDialog(int32_t dialogId);
-    // The folder the profile lives in: GetMyId(), or the id it was read from
-    // while it has no name.
+    // The folder the profile lives in: GetMyId() (or the folder it was given
+    // while its name keeps that id), or the id it was read from while it has
+    // no name.
     std::string FolderId() const;
+    // Gives the profile a folder of its own: its name's id, or when that
+    // folder exists on disk and is not this profile's, a fresh id beside it.
+    void ClaimFolder();
     // Not held back: its files may be written.
     bool CanBeSaved() const { return fileState == ProfileFileOk || fileState == ProfileFileMissing; }
 };
@@ -164,6 +177,12 @@ TProfilePtr LoadProfile(const std::string& id);
 std::string ProfileIdOf(std::string_view name);
 // True for a non-empty run of "digits-" groups: the only ids read from disk.
 bool IsValidProfileId(std::string_view id);
+// The upper-case name an id was made from (up to a fresh-id suffix); "" when
+// the id is not one a name gives.
+std::string ProfileNameOfId(std::string_view id);
+// An id for a name whose own folder is taken: the name's id, "1-" (which no
+// name can give: control characters are never kept in names) and a number.
+std::string FreshProfileId(const std::string& nameId);
 // A name as the profile keeps it: without control characters or the
 // characters the data files use for structure (" { } =), trimmed, and short
 // enough that its id stays a sensible folder name.

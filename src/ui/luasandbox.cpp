@@ -11,16 +11,25 @@
 struct TLuaScript::Limits {
     std::size_t used = 0;
     std::size_t limit = kMemoryLimit;
+    // Work done in this run, in units of one Lua instruction: the count hook
+    // adds the instructions, the guarded library functions their C work.
     int64_t executed = 0;
     int64_t budget = kInstructionBudget;
+    int deadline = 0;          // RealMillisecs() after which the run is stopped
+    bool stopped = false;      // over budget: nothing of this run may go on
+    int stoppedLine = 0;
 };
 
 namespace {
 
-constexpr int kHookStep = 1000;   // instructions between two looks at the budget
+// Instructions between two looks at the budget and the clock. Small, so that
+// instructions that do a lot of C work each (concatenating long strings)
+// cannot run long between two looks.
+constexpr int kHookStep = 100;
 
-// The longest a single pattern call may plausibly work, in elementary steps.
-constexpr double kPatternCostLimit = 2e9;
+// One elementary step of the pattern matcher costs about this many
+// instructions' worth of time.
+constexpr double kPatternStepCost = 8;
 
 void* LimitedAlloc(void* ud, void* ptr, std::size_t osize, std::size_t nsize) {
     auto* lim = static_cast<TLuaScript::Limits*>(ud);
@@ -44,28 +53,62 @@ TLuaScript::Limits* LimitsOf(lua_State* L) {
     return static_cast<TLuaScript::Limits*>(ud);
 }
 
+constexpr const char* kStoppedText = "stopped: the script ran too long (an endless loop?)";
+
+void CountHook(lua_State* L, lua_Debug* ar);
+
+// Ends the run: from now on every instruction fails, so a script that
+// catches the error with pcall cannot keep going (each enclosing level fails
+// in turn), and the handlers of xpcall are not run (see SafeXpcall).
+[[noreturn]] void Stop(lua_State* L, int line) {
+    auto* lim = LimitsOf(L);
+    if (!lim->stopped) lim->stoppedLine = line;
+    lim->stopped = true;
+    lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
+    lua_pushstring(L, kStoppedText);
+    lua_error(L);
+    std::abort();   // lua_error does not return
+}
+
+bool OverBudget(const TLuaScript::Limits& lim) {
+    return lim.stopped || lim.executed > lim.budget || plat::RealMillisecs() > lim.deadline;
+}
+
 void CountHook(lua_State* L, lua_Debug* ar) {
     auto* lim = LimitsOf(L);
     lim->executed += kHookStep;
-    if (lim->executed <= lim->budget) return;
-    // From now on every instruction fails, so a script that catches the
-    // error with pcall cannot keep going: each enclosing level fails in turn.
-    lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
-    if (lua_getinfo(L, "Sl", ar) && ar->currentline > 0)
-        lua_pushfstring(L, "%s:%d: stopped: the script ran too long (endless loop?)", ar->short_src,
-                        ar->currentline);
-    else
-        lua_pushstring(L, "stopped: the script ran too long (endless loop?)");
-    lua_error(L);
+    if (!OverBudget(*lim)) return;
+    const int line = lua_getinfo(L, "l", ar) ? ar->currentline : 0;
+    Stop(L, line);
 }
 
-// Repetition items outside sets, plus %b (which scans to the end on its own).
+// Line of the Lua code that called the running C function.
+int CallerLine(lua_State* L) {
+    lua_Debug ar;
+    if (lua_getstack(L, 1, &ar) && lua_getinfo(L, "l", &ar)) return ar.currentline;
+    return 0;
+}
+
+// Charges C work done (or about to be done) for the script.
+void Charge(lua_State* L, double cost) {
+    auto* lim = LimitsOf(L);
+    if (cost >= double(lim->budget)) {
+        lim->executed = lim->budget + 1;
+    } else {
+        lim->executed += int64_t(cost);
+    }
+    if (OverBudget(*lim)) Stop(L, CallerLine(L));
+}
+
+// Items that may each try every length of the subject: repetitions outside
+// sets, %b (which scans to the end on its own) and back-references (which
+// compare a whole capture).
 int PatternRepeats(const char* p, std::size_t len) {
     int n = 0;
     for (std::size_t i = 0; i < len; i++) {
         char c = p[i];
         if (c == '%') {
-            if (i + 1 < len && p[i + 1] == 'b') n++;
+            if (i + 1 < len && (p[i + 1] == 'b' || (p[i + 1] >= '1' && p[i + 1] <= '9'))) n++;
             i++;
         } else if (c == '[') {
             i++;
@@ -80,9 +123,9 @@ int PatternRepeats(const char* p, std::size_t len) {
     return n;
 }
 
-// Checks the subject and pattern sizes, then calls the original string
-// function (upvalue 1) with the same arguments. A plain find (4th argument
-// true) does no backtracking.
+// Charges the most work the match can take (subject and pattern sizes), then
+// calls the original string function (upvalue 1) with the same arguments. A
+// plain find (4th argument true) does no backtracking.
 int GuardedPattern(lua_State* L) {
     std::size_t len = 0, plen = 0;
     luaL_checklstring(L, 1, &len);
@@ -90,7 +133,7 @@ int GuardedPattern(lua_State* L) {
     bool plain = lua_gettop(L) >= 4 && lua_toboolean(L, 4);
     int reps = plain ? 0 : PatternRepeats(p, plen);
     double cost = std::pow(double(len) + 1, double(reps) + 1) + (double(len) + 1) * (double(plen) + 1);
-    if (cost > kPatternCostLimit) return luaL_error(L, "pattern too costly for a GUI script");
+    Charge(L, cost * kPatternStepCost);
     int n = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
@@ -106,10 +149,46 @@ int GuardedRep(lua_State* L) {
     lua_Integer count = luaL_checkinteger(L, 2);
     double size = double(count) * double(len == 0 ? 1 : len);
     if (count > 0 && size > double(TLuaScript::kMemoryLimit)) return luaL_error(L, "string.rep result too large");
+    if (count > 0) Charge(L, size);
     int n = lua_gettop(L);
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, n, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// Functions whose C loop runs over their first argument (a string or a
+// table): charged by its length (times its logarithm for a sort).
+int GuardedLinear(lua_State* L) {
+    const double n = double(lua_objlen(L, 1));
+    const bool sort = lua_toboolean(L, lua_upvalueindex(2));
+    Charge(L, sort ? n * (std::log2(n + 1) + 1) : n);
+    int args = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, args, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// xpcall's handler: the script's own, except once the run was stopped. Lua
+// runs a handler for an error raised in the count hook with the hook off, so
+// a handler that loops could never be stopped.
+int XpcallHandler(lua_State* L) {
+    if (LimitsOf(L)->stopped) return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+int SafeXpcall(lua_State* L) {
+    luaL_checkany(L, 2);
+    lua_settop(L, 2);
+    lua_pushcclosure(L, XpcallHandler, 1);   // the handler, guarded
+    lua_insert(L, 1);
+    const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
+    lua_pushboolean(L, status == 0);
+    lua_replace(L, 1);
     return lua_gettop(L);
 }
 
@@ -143,6 +222,14 @@ void Wrap(lua_State* L, const char* name, lua_CFunction guard) {
     lua_setfield(L, -2, name);
 }
 
+void WrapLinear(lua_State* L, const char* name, bool sort) {
+    // library table at -1
+    lua_getfield(L, -1, name);
+    lua_pushboolean(L, sort);
+    lua_pushcclosure(L, GuardedLinear, 2);
+    lua_setfield(L, -2, name);
+}
+
 int OpenSandbox(lua_State* L) {
     const luaL_Reg libs[] = {{"", luaopen_base},
                              {LUA_TABLIBNAME, luaopen_table},
@@ -169,7 +256,14 @@ int OpenSandbox(lua_State* L) {
     lua_setfield(L, -2, "dump");
     for (const char* name : {"find", "match", "gmatch", "gsub"}) Wrap(L, name, GuardedPattern);
     Wrap(L, "rep", GuardedRep);
+    for (const char* name : {"upper", "lower", "reverse"}) WrapLinear(L, name, false);
     lua_pop(L, 1);
+    lua_getfield(L, LUA_GLOBALSINDEX, LUA_TABLIBNAME);
+    for (const char* name : {"concat", "insert", "remove"}) WrapLinear(L, name, false);
+    WrapLinear(L, "sort", true);
+    lua_pop(L, 1);
+    lua_pushcfunction(L, SafeXpcall);
+    lua_setfield(L, LUA_GLOBALSINDEX, "xpcall");
 
     // randomseed would reseed the C library's generator for the whole process.
     lua_getfield(L, LUA_GLOBALSINDEX, LUA_MATHLIBNAME);
@@ -241,11 +335,21 @@ TLuaScript::~TLuaScript() {
 
 bool TLuaScript::protectedRun(const char* globalName) {
     limits_->executed = 0;
+    limits_->stopped = false;
+    limits_->stoppedLine = 0;
+    limits_->deadline = plat::RealMillisecs() + kTimeLimitMs;
     lua_sethook(L_, CountHook, LUA_MASKCOUNT, kHookStep);
     // The chunk is already on the stack; a call goes through lua_cpcall so
     // that even pushing the trampoline happens under protection.
     int status = globalName ? lua_cpcall(L_, CallGlobal, const_cast<char*>(globalName)) : lua_pcall(L_, 0, 0, 0);
     lua_sethook(L_, nullptr, 0, 0);
+    if (limits_->stopped) {
+        // Failed even when the script swallowed every error and returned.
+        lastError_ = chunkName_ + (limits_->stoppedLine > 0 ? ":" + std::to_string(limits_->stoppedLine) : "") +
+                     ": " + kStoppedText;
+        lua_settop(L_, 0);
+        return false;
+    }
     if (status == 0) return true;
     if (status == LUA_ERRMEM) {
         lastError_ = chunkName_ + ": not enough memory for the script";

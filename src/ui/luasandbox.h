@@ -24,7 +24,10 @@ class TLuaScript {
 public:
     static constexpr std::size_t kMemoryLimit = std::size_t(16) << 20;
     // About a tenth of a second of plain Lua; far more than start() needs.
+    // The C work of the string and table functions counts against it too.
     static constexpr int64_t kInstructionBudget = 20'000'000;
+    // Wall-clock limit of one run, whatever it spends its time on.
+    static constexpr int kTimeLimitMs = 250;
 
     // `chunkName` names the file in error messages ("path:line: ...").
     explicit TLuaScript(std::string chunkName);

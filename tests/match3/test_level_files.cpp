@@ -129,8 +129,9 @@ TEST_F(LevelFiles, CharactersOnRowOrColumnZeroAreDroppedOrSentToTheStart) {
         "\t\tchar3 {\n\t\t\tid = 9\n\t\t\tcharData = 1\n\t\t\tposition = 1, 2\n\t\t\tisPlayer = 0\n\t\t}\n\t}\n";
     text.replace(text.find("\tcharacters {"), std::string("\tcharacters {\n\t\ti = 0\n\t}\n").size(), chars);
     auto lvl = Load(text);
-    // No character kinds are loaded: each one is reported.
-    EXPECT_EQ(hl::MessageBoxes().size(), 3u);
+    // No character kinds are loaded: reported once for the file.
+    ASSERT_EQ(hl::MessageBoxes().size(), 1u);
+    EXPECT_EQ(hl::MessageBoxes()[0], AppName + ": NO CHAR: 1 (3 characters)");
     ASSERT_EQ(lvl->characters.size(), 2u);
     auto player = lvl->GetPlayerCharacter();
     ASSERT_NE(player, nullptr);
@@ -145,6 +146,32 @@ TEST_F(LevelFiles, CharactersOnRowOrColumnZeroAreDroppedOrSentToTheStart) {
     lvl->DeleteCharacter(player);
     EXPECT_EQ(At(1, 1)->character, nullptr);
     EXPECT_EQ(lvl->characters.size(), 1u);
+}
+
+// A file that asks for far more than a board can hold: one message, counts
+// cut to what the cells can take, and a frame that costs what a board costs.
+TEST_F(LevelFiles, HugeCountsGiveOneMessageAndNoMoreThanTheBoardHolds) {
+    std::string obstacles;
+    for (int k = 0; k < 20000; ++k) obstacles += k ? "|1" : "1";
+    std::string text = LevelText({{"2|0 1 " + obstacles + " 0 0 ", "2|0 1  0 0 "}, {"2|0 1  0 0 ", "2|0 1  0 0 "}});
+    std::string chars = "\tcharacters {\n\t\ti = 10000\n";
+    for (int k = 1; k <= 10000; ++k)
+        chars += "\t\tchar" + std::to_string(k) + " {\n\t\t\tcharData = " + std::to_string(k % 2 ? 42 : 43) +
+                 "\n\t\t\tposition = 1, 1\n\t\t}\n";
+    chars += "\t}\n";
+    text.replace(text.find("\tcharacters {"), std::string("\tcharacters {\n\t\ti = 0\n\t}\n").size(), chars);
+    std::string creators = "\tcreators {\n\t\ti = 10000\n";
+    for (int k = 1; k <= 10000; ++k) creators += "\t\tc" + std::to_string(k) + " = 0, " + std::to_string(k % 2) + "\n";
+    creators += "\t}\n";
+    text.replace(text.find("\tcreators {"), std::string("\tcreators {\n\t\ti = 0\n\t}\n").size(), creators);
+
+    TM3LevelPtr lvl;
+    DebugOutputOf([&] { lvl = Load(text); });
+    ASSERT_EQ(hl::MessageBoxes().size(), 1u);
+    EXPECT_EQ(hl::MessageBoxes()[0], AppName + ": NO CHAR: 42, 43 (4 characters)");
+    EXPECT_LE(lvl->characters.size(), 4u);
+    EXPECT_EQ(lvl->chipCreators.size(), 2u) << "each creator cell once";
+    EXPECT_EQ(At(0, 0)->obstacles.size(), 8u) << "a cell keeps at most eight";
 }
 
 TEST_F(LevelFiles, BrokenFilesGiveADebugLineAndAPlayableOrEmptyBoard) {

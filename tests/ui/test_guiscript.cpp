@@ -2,6 +2,8 @@
 // per-frame hover/click behaviour, drawing, and the Lua sandbox.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -484,7 +486,7 @@ TEST_F(GuiScriptTest, LuaScriptsCannotReachTheMachineAndFailWithFileAndLine) {
         {"while true do end", "ran too long"},
         {"while true do pcall(function() while true do end end) end", "ran too long"},
         {"local s = string.rep('', 1e12)", "string.rep result too large"},
-        {"local s = ('a'):rep(20000); s:find('.-.-.-.-b')", "pattern too costly"},
+        {"local s = ('a'):rep(20000); s:find('.-.-.-.-b')", "ran too long"},
         {"local t = {} for i = 1, 1e9 do t[i] = i end", "memory"},
     };
     for (const auto& c : cases) {
@@ -525,6 +527,37 @@ TEST(LuaSandbox, WhatAGuiScriptNeedsStillWorks) {
     ASSERT_TRUE(s.load("function spin() while true do end end"));
     EXPECT_FALSE(s.call("spin"));
     EXPECT_TRUE(s.call("start")) << s.lastError();
+}
+
+// Scripts that spend their time where the instruction count cannot see it,
+// or that try to outlive the stop in their own error handlers: each is
+// stopped within a second, with a message naming the script.
+TEST(LuaSandbox, EveryWayOfRunningLongIsStoppedWithinASecond) {
+    const char* cases[] = {
+        // Lua runs xpcall's handler with the count hook off.
+        "xpcall(function() while true do end end, function() while true do end end)",
+        "while true do xpcall(function() while true do end end, function(e) return e end) end",
+        "while true do pcall(function() while true do end end) end",
+        // Caught, and the function returns at once: still a stop.
+        "return pcall(function() while true do end end)",
+        // Work inside the string library's C loops.
+        "local s = ('a'):rep(40000); s:find('.-b')",
+        "for i = 1, 2000 do local s = ('x'):rep(1e6) end",
+        "local s = ('a'):rep(30000); s:gsub('(a*)%1b', '')",
+        "local s = ('a'):rep(4e6); while true do s:upper() end",
+        // ... and the table library's.
+        "local t = {} for i = 1, 200000 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end",
+    };
+    for (const char* body : cases) {
+        TLuaScript s("gui/slow.lua");
+        ASSERT_TRUE(s.load(std::string("function start()\n  ") + body + "\nend\n")) << s.lastError();
+        const auto t0 = std::chrono::steady_clock::now();
+        EXPECT_FALSE(s.call("start")) << body;
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_LT(ms, 1000) << body;
+        EXPECT_NE(s.lastError().find("gui/slow.lua:2: stopped"), std::string::npos) << body << ": " << s.lastError();
+    }
 }
 
 TEST(LuaSandbox, RefusesBytecodeSyntaxErrorsAndMissingStart) {

@@ -14,6 +14,7 @@
 
 #include "platform/encoding.h"
 #include "platform/internal.h"
+#include "platform/userfs.h"
 
 namespace fs = std::filesystem;
 
@@ -99,6 +100,20 @@ bool CreateDir(const std::string& path) {
 }
 
 bool DeleteFile(const std::string& path) { return ::unlink(ResolvePath(path).c_str()) == 0; }
+
+bool RenameFile(const std::string& from, const std::string& to) {
+    if (::rename(ResolvePath(from).c_str(), to.c_str()) == 0) return true;
+    DebugLog("cannot move " + from + " to " + to + ": " + std::strerror(errno));
+    return false;
+}
+
+std::vector<std::string> ListDir(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(ResolvePath(path), ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    return names;
+}
 
 std::optional<std::string> LoadBytes(const std::string& path) {
     std::string real = ResolvePath(path);

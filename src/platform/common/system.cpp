@@ -1,3 +1,4 @@
+#include <algorithm>
 // Backend selection and the small services every backend shares: input
 // queries, the clock, chance, messages and audio dispatch.
 #include <chrono>
@@ -5,7 +6,9 @@
 #include <cstdlib>
 #include <random>
 
+#include "platform/encoding.h"
 #include "platform/internal.h"
+#include "platform/userfs.h"
 
 namespace plat {
 
@@ -120,6 +123,56 @@ void DebugLog(const std::string& line) {
     std::fprintf(stderr, "[dustrider] %s\n", line.c_str());
     std::fflush(stderr);
 }
+std::string WrapMessageText(const std::string& utf8, int columns) {
+    const std::size_t width = std::size_t(std::max(columns, 8));
+    std::u32string out;
+    std::u32string line;   // the line being filled
+    auto flush = [&] {
+        while (!line.empty() && line.back() == U' ') line.pop_back();
+        out += line;
+        out += U'\n';
+        line.clear();
+    };
+    const std::u32string text = Utf8ToU32(utf8);
+    std::size_t i = 0;
+    while (i <= text.size()) {
+        if (i == text.size() || text[i] == U'\n') {
+            flush();
+            ++i;
+            continue;
+        }
+        if (text[i] == U' ') {
+            if (!line.empty() && line.size() < width) line += U' ';
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && text[end] != U' ' && text[end] != U'\n') ++end;
+        std::u32string word = text.substr(i, end - i);
+        i = end;
+        if (!line.empty() && line.size() + word.size() > width) flush();
+        // A word longer than a line (a path) is cut, after a slash if one is near.
+        while (line.size() + word.size() > width) {
+            const std::size_t room = width - line.size();
+            std::size_t cut = room;
+            const std::size_t slash = word.rfind(U'/', room - 1);
+            if (slash != std::u32string::npos && slash + 1 > room / 2) cut = slash + 1;
+            line += word.substr(0, cut);
+            word.erase(0, cut);
+            flush();
+        }
+        line += word;
+    }
+    if (!out.empty()) out.pop_back();   // the last line has no break after it
+    return U32ToUtf8(out);
+}
+
+int MessageBoxColumns(int screenWidth) {
+    // The system box draws about 8 pixels a character and keeps margins;
+    // past 80 columns a line is hard to read anyway.
+    return std::clamp((screenWidth - 160) / 8, 24, 80);
+}
+
 void MessageBox(const std::string& title, const std::string& text) {
     DebugLog("message box: " + title + ": " + text);
     B().messageBox(title, text);

@@ -9,6 +9,7 @@
 #include "platform/common/keymap.h"
 #include "platform/encoding.h"
 #include "platform/internal.h"
+#include "platform/userfs.h"
 
 namespace plat {
 
@@ -146,7 +147,9 @@ public:
     }
     void setPointerVisible(bool v) override { SDL_ShowCursor(v ? SDL_ENABLE : SDL_DISABLE); }
     void messageBox(const std::string& title, const std::string& text) override {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), text.c_str(), win_);
+        // SDL's own box is as wide as the longest line: wrap to the screen.
+        const std::string wrapped = WrapMessageText(text, MessageBoxColumns(desktopW()));
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), wrapped.c_str(), win_);
     }
     void setTitle(const std::string& t) override {
         title_ = t;
