@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -23,6 +24,13 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
 
 class OptionsTest : public UiTest {
 protected:
@@ -113,7 +121,8 @@ TEST_F(OptionsTest, BrokenSettingsFilesGiveTheDefaultsAndAreReplaced) {
         testing::internal::CaptureStderr();
         opts->LoadSettings();
         std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_NE(log.find("settings file unreadable, using the defaults"), std::string::npos) << text;
+        EXPECT_NE(log.find("could not be read"), std::string::npos) << text;
+        EXPECT_EQ(ReadBytes(SettingsFile() + ".bad"), std::string(text)) << "the damaged file is kept";
         EXPECT_EQ(opts->fullscreen, 1) << text;
         EXPECT_EQ(opts->musicVol, 5) << text;
         EXPECT_EQ(opts->soundVol, 5) << text;

@@ -88,7 +88,7 @@ TEST(MessageText, WrapsToTheScreenAndBreaksLongPathsAfterASlash) {
         for (char c : text)
             if (c != ' ' && c != '\n') expected += c;
         EXPECT_EQ(squeezed, expected) << columns;
-        EXPECT_NE(wrapped.find("That player is set aside."), std::string::npos) << "a line break in the text stays";
+        EXPECT_NE(wrapped.find(".\nThat"), std::string::npos) << "a line break in the text stays";
     }
     // A path cut inside a line breaks after one of its slashes.
     EXPECT_NE(plat::WrapMessageText(path, 40).find("/\n"), std::string::npos);

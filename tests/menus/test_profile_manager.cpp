@@ -231,21 +231,22 @@ TEST_F(ProfileManagerTest, ACorruptListIsReportedAndKeptAndItsPlayersRecovered) 
     next->loadProfiles();
     EXPECT_EQ(hl::MessageBoxes().size(), boxes + 1);
     EXPECT_EQ(ReadBytes(ListPath() + ".bad"), broken);
-    EXPECT_EQ(Names(*next), (std::vector<std::string>{"ONE", "TWO"}));
+    // The ids it still shows first, then every other player's folder on disk.
+    EXPECT_EQ(Names(*next), (std::vector<std::string>{"ONE", "TWO", "THREE"}));
     EXPECT_EQ(ActProfile, next->profiles[0]);
     int k = 0;
     for (const char* n : {"ONE", "TWO", "THREE"}) EXPECT_EQ(ReadBytes(ProfileFile(n)), profileBytes[size_t(k++)]) << n;
 
     // Saving writes a clean list again.
     next->saveProfiles();
-    EXPECT_EQ(ReadList().ids, Ids({"ONE", "TWO"}));
-    EXPECT_TRUE(fs::exists(ProfileFile("THREE")));
+    EXPECT_EQ(ReadList().ids, Ids({"ONE", "TWO", "THREE"}));
 
-    // Plain garbage yields no players and touches nothing.
+    // Plain garbage: the players come from their folders, and ids without a
+    // folder are not invented.
     dir.write("user/Profiles/profiles.dat", "\"12-\" this is not a list \"65-\" {{");
     auto junk = std::make_shared<TProfileManager>();
     junk->loadProfiles();
-    EXPECT_TRUE(junk->profiles.empty()) << "ids without a profile folder are not invented";
+    EXPECT_EQ(Names(*junk), (std::vector<std::string>{"ONE", "THREE", "TWO"}));
     EXPECT_EQ(ReadBytes(ProfileFile("ONE")), profileBytes[0]);
 }
 

@@ -282,8 +282,8 @@ TEST_P(DamagedSaves, TheGameStartsSaysWhatItCouldNotReadAndKeepsEveryPlayersProg
         EXPECT_EQ(bob, nullptr);
         EXPECT_NE(std::find(again.heldIds.begin(), again.heldIds.end(), ProfileIdOf("BOB")), again.heldIds.end());
     } else if (which == Which::Profile) {
+        bob = find("BOB");
         ASSERT_TRUE(bob) << "a player without a file keeps the name of the folder";
-        EXPECT_EQ(bob->name, "BOB");
     } else {
         ASSERT_TRUE(bob) << "Bob was lost";
         EXPECT_EQ(bob->levelId, 2);

@@ -241,7 +241,9 @@ TEST_F(ProfileTest, SaveToTextWritesNoProfileFileAndReturnsItsText) {
 TEST_F(ProfileTest, AMissingFileIsAnEmptyProfileAndUnknownDialogsAreDropped) {
     auto empty = LoadProfile("65-");
     EXPECT_EQ(empty->fileState, ProfileFileMissing);
-    EXPECT_EQ(empty->name, "");
+    EXPECT_EQ(empty->name, "A") << "the folder id spells the name";
+    EXPECT_EQ(empty->FolderId(), "65-");
+    EXPECT_EQ(ProfileNameOfId("74-79-83-201-32-75-73-68-1-2-"), "JOS\xC3\x89 KID") << "a fresh-id suffix is not part of it";
     EXPECT_EQ(empty->levelId, 0);
     EXPECT_TRUE(empty->levelDatas.empty());
     EXPECT_EQ(empty->CanContinue(), 0);

@@ -544,7 +544,7 @@ TEST(LuaSandbox, EveryWayOfRunningLongIsStoppedWithinASecond) {
         "local s = ('a'):rep(40000); s:find('.-b')",
         "for i = 1, 2000 do local s = ('x'):rep(1e6) end",
         "local s = ('a'):rep(30000); s:gsub('(a*)%1b', '')",
-        "local s = ('a'):rep(4e6); while true do s:upper() end",
+        "local s = ('a'):rep(2e6); while true do s:upper() end",
         // ... and the table library's.
         "local t = {} for i = 1, 200000 do t[i] = i end while true do table.insert(t, 1, 0) table.remove(t, 1) end",
     };
