@@ -253,10 +253,15 @@ TEST_P(DamagedSaves, TheGameStartsSaysWhatItCouldNotReadAndKeepsEveryPlayersProg
 
     // Kept: the damaged bytes (or the folder) stay, in place or beside it.
     if (damage != Damage::Missing) {
+        // An unreadable file cannot be read back here either: its size tells.
+        auto holdsDamage = [&](const std::string& p) {
+            if (!stillAFile) return fs::is_directory(p);
+            if (!fs::is_regular_file(p)) return false;
+            return damage == Damage::Unreadable ? fs::file_size(p) == damaged.size() : ReadBytes(p) == damaged;
+        };
         const std::string copy = CopyOf(path);
-        const bool inPlace = stillAFile ? fs::is_regular_file(path) && ReadBytes(path) == damaged
-                                        : fs::is_directory(path);
-        const bool aside = !copy.empty() && (stillAFile ? ReadBytes(copy) == damaged : fs::is_directory(copy));
+        const bool inPlace = holdsDamage(path);
+        const bool aside = !copy.empty() && holdsDamage(copy);
         if (which == Which::Profile)
             EXPECT_TRUE(inPlace) << "a player's damaged progress is never replaced";
         else
