@@ -5,100 +5,62 @@
 #include "match3/m3level.h"
 #include "match3/tile.h"
 
-TM3Game* ChainMatchFinder::game_ = nullptr;
-TM3Tile* ChainMatchFinder::start_ = nullptr;
-TM3Level* ChainMatchFinder::level_ = nullptr;
-int32_t ChainMatchFinder::limit_ = 0;
-std::vector<TM3Tile*> ChainMatchFinder::result_;
-std::deque<TM3Tile*> ChainMatchFinder::queue_;
-std::vector<TM3Tile*> ChainMatchFinder::visited_;
-
 namespace {
 
-// Neighbour order of the walk (row offset, column offset); the way back
-// prefers the same order, which keeps found chains repeatable.
+// Neighbour order of the walk (row offset, column offset); a fixed order
+// keeps found chains repeatable.
 constexpr int32_t kEight[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1},
                                   {0, 1},   {1, -1}, {1, 0},  {1, 1}};
 
-TM3Tile* At(TM3Level* level, int32_t r, int32_t c) {
-    if (!level->isPositionProper(r, c)) return nullptr;
-    return level->tile[std::size_t(r)][std::size_t(c)].get();
-}
+// One search: the cells on the current path carry their 1-based place in it
+// in FinderInt, so a cell is never used twice.
+struct Search {
+    TM3Game* game;
+    TM3Level* level;
+    std::shared_ptr<TM3Chip> firstPtr;
+    int32_t limit;
+    int32_t steps = 0;
+    std::vector<TM3Tile*> path, best;
+
+    // Whether the input would add this cell's piece after the path's last cell.
+    bool CanFollow(TM3Tile* n) const {
+        return n && n->FinderInt == 0 && n->chip && n->isAvailableForPickToChain() &&
+               game->isChipMatch(n->chip, firstPtr);
+    }
+
+    // true once the search is over (a chain of `limit` found, or the budget spent).
+    bool Walk(TM3Tile* cell) {
+        path.push_back(cell);
+        cell->FinderInt = int32_t(path.size());
+        if (path.size() > best.size()) best = path;
+        bool done = (limit > 0 && int32_t(path.size()) >= limit) || ++steps >= ChainMatchFinder::kStepBudget;
+        for (const auto& d : kEight) {
+            if (done) break;
+            const int32_t r = cell->r + d[0], c = cell->c + d[1];
+            if (!level->isPositionProper(r, c)) continue;
+            TM3Tile* n = level->tile[std::size_t(r)][std::size_t(c)].get();
+            if (CanFollow(n)) done = Walk(n);
+        }
+        cell->FinderInt = 0;
+        path.pop_back();
+        return done;
+    }
+};
 
 }  // namespace
-
-void ChainMatchFinder::AddTile(TM3Tile* cell, int32_t dr, int32_t dc) {
-    TM3Tile* n = At(level_, cell->r + dr, cell->c + dc);
-    if (!n || n->FinderInt != 0 || !n->chip) return;
-    if (!n->isAvailableForPickToChain()) return;
-    if (!game_->isChipMatch(n->chip, start_->chip)) return;
-    n->FinderInt = cell->FinderInt + 1;
-    queue_.push_back(n);
-    visited_.push_back(n);
-}
-
-void ChainMatchFinder::Find() {
-    start_->FinderInt = 1;
-    queue_.push_back(start_);
-    visited_.push_back(start_);
-    while (!queue_.empty()) {
-        TM3Tile* cell = queue_.front();
-        queue_.pop_front();
-        if (limit_ != 0 && cell->FinderInt >= limit_) {
-            queue_.clear();
-            break;
-        }
-        for (const auto& d : kEight) AddTile(cell, d[0], d[1]);
-    }
-}
-
-void ChainMatchFinder::MakeList() {
-    TM3Tile* best = nullptr;
-    for (TM3Tile* t : visited_)
-        if (!best || t->FinderInt > best->FinderInt) best = t;
-    if (!best || best->FinderInt < 3) return;
-    best->ozn = 1;
-    result_.push_back(best);
-}
-
-bool ChainMatchFinder::CheckTile(TM3Tile* cell, int32_t dr, int32_t dc) {
-    TM3Tile* n = At(level_, cell->r + dr, cell->c + dc);
-    return n && n->FinderInt != 0 && n->FinderInt == cell->FinderInt - 1 && n->chip &&
-           game_->isChipMatch(n->chip, start_->chip);
-}
-
-TM3Tile* ChainMatchFinder::GetLowerTile(TM3Tile* cell) {
-    for (const auto& d : kEight)
-        if (CheckTile(cell, d[0], d[1])) return At(level_, cell->r + d[0], cell->c + d[1]);
-    return nullptr;
-}
-
-void ChainMatchFinder::FindPath() {
-    if (result_.empty()) return;
-    for (TM3Tile* t = GetLowerTile(result_.front()); t; t = GetLowerTile(t)) result_.push_back(t);
-}
 
 std::vector<std::shared_ptr<TM3Tile>> ChainMatchFinder::FindMatches(TM3Game* game,
                                                                     const std::shared_ptr<TM3Tile>& start,
                                                                     int32_t limit) {
     std::vector<std::shared_ptr<TM3Tile>> out;
     if (!game || !start || !start->chip || !game->level) return out;
-    game_ = game;
-    start_ = start.get();
-    level_ = game->level.get();
-    limit_ = limit;
-    result_.clear();
-    queue_.clear();
-    visited_.clear();
-    Find();
-    MakeList();
-    FindPath();
-    out.reserve(result_.size());
-    for (TM3Tile* t : result_) out.push_back(t->shared_from_this());
-    game_ = nullptr;
-    start_ = nullptr;
-    level_ = nullptr;
-    result_.clear();
-    visited_.clear();
+    // Pressing a power-up piece sets it off instead of starting a chain.
+    if (start->chip->isPowerUp() || !game->isChipAvailableAtTile(start)) return out;
+    Search s{game, game->level.get(), start->chip, limit};
+    for (const auto& t : game->level->AllTiles()) t->FinderInt = 0;
+    s.Walk(start.get());
+    if (s.best.size() < 3) return out;
+    out.reserve(s.best.size());
+    for (TM3Tile* t : s.best) out.push_back(t->shared_from_this());
     return out;
 }

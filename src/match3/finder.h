@@ -1,42 +1,30 @@
-// Search for a possible chain: a breadth-first walk over matching pieces
-// from a start cell, eight directions, each cell's FinderInt holding its
-// depth. The farthest cell found (at least depth 3) and the way back to the
-// start form the chain. Pieces that all touch one another inside a 2 x 2
-// block never reach depth 3 and are not reported, although a player could
-// chain them: the hint and the no-moves check both follow this rule.
+// Search for a possible chain: every chain it reports is one the player can
+// drag. A chain starts on an ordinary piece the player can pick, and each
+// later piece touches the previous one (eight directions), matches the first
+// piece (same kind, or a power-up piece) and appears once. The search walks
+// such paths depth first, so pieces that all touch one another (an L inside
+// a 2 x 2 block) are found like any other chain; hints and the no-moves check
+// both rely on it.
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
 class TM3Game;
 class TM3Tile;
-class TM3Level;
 
 class ChainMatchFinder {
 public:
-    // The chain from the farthest cell back to `start`, or empty when there
-    // is none. limit 0 searches as deep as the pieces go; limit n stops at depth n.
+    // A chain from `start`, in the order it is dragged (start first), or empty
+    // when none of three pieces or more begins there. limit n > 0 returns the
+    // first chain of exactly n pieces; limit 0 the longest one the search
+    // reaches within its step budget.
     static std::vector<std::shared_ptr<TM3Tile>> FindMatches(TM3Game* game,
                                                              const std::shared_ptr<TM3Tile>& start,
                                                              int32_t limit);
 
-    static void AddTile(TM3Tile* cell, int32_t dr, int32_t dc);
-    static void Find();
-    static void MakeList();
-    static bool CheckTile(TM3Tile* cell, int32_t dr, int32_t dc);
-    static TM3Tile* GetLowerTile(TM3Tile* cell);
-    static void FindPath();
-
-private:
-    // Working state of one search; set by FindMatches, the links dropped at its end.
-    static TM3Game* game_;
-    static TM3Tile* start_;
-    static TM3Level* level_;
-    static int32_t limit_;
-    static std::vector<TM3Tile*> result_;
-    static std::deque<TM3Tile*> queue_;
-    static std::vector<TM3Tile*> visited_;
+    // Paths tried per search: a board of one kind has more paths than any
+    // hint needs, so the longest seen by then is taken.
+    static constexpr int32_t kStepBudget = 4000;
 };

@@ -92,6 +92,7 @@ void TM3Game::FreeLevel() {
     overTile.reset();
     lastOverTile.reset();
     MoveAvailable.reset();
+    LastNothingTime = 0;
     // Pieces still flying off belong to the level that is gone.
     const auto drops = dropsList;
     for (const auto& d : drops) d->Remove();
@@ -473,6 +474,7 @@ void TM3Game::CONTROL() {
 
 void TM3Game::MatchChipsList(const std::vector<TM3ChipPtr>& list) {
     if (list.empty()) return;
+    MoveAvailable.reset();
     if (ScreenResetHint) ScreenResetHint();
     if (GlobalSnd) GlobalSnd->MakeMatch();
     const int32_t n = int32_t(list.size());
@@ -530,7 +532,6 @@ std::vector<TM3TilePtr> TM3Game::FindHintPath(int32_t limit) {
             candidates.push_back(t);
     }
     for (const auto& cand : candidates) {
-        for (const auto& t : all) t->FinderInt = 0;
         auto path = ChainMatchFinder::FindMatches(this, cand, limit);
         if (!path.empty()) return path;
     }
@@ -652,6 +653,11 @@ void TM3Game::SetMatchType(int32_t t) {
 void TM3Game::SetLevel(const TM3LevelPtr& lvl) {
     level = lvl;
     if (level) level->InitFrames();
+    // A new board counts as just moved: its first still update turns it quiet,
+    // so the win/loss and no-move checks run even when nothing has to fall.
+    M3EVENT_SomethingIshappening = 1;
+    LastNothingTime = 0;
+    MoveAvailable.reset();
 }
 
 void TM3Game::SetChipShadow(float a, float dx, float dy) {
@@ -815,20 +821,32 @@ void TM3Game::_updateTiles() {
 void TM3Game::_updateChips() {
     EXIST_BoardPowerUp = 0;
     if (!level) return;
+    const bool canRefill = std::any_of(level->availableChips.begin(), level->availableChips.end(),
+                                       [](const TM3ChipDataPtr& k) { return k != nullptr; });
     for (int32_t r = level->rows - 1; r >= 0; --r) {
         for (int32_t c = 0; c < level->cols; ++c) {
             TM3TilePtr t = level->GetTileByPosition(r, c);
-            if (!t || !t->isTileActive() || !t->chip) continue;
+            if (!t || !t->isTileActive()) continue;
+            if (!t->chip) {
+                // Emptied in this update: its creator fills it in the next.
+                if (t->isCreator && canRefill) EVENT_SomethingIsHappening();
+                continue;
+            }
             // Held here: a finished destruction takes the piece off its cell.
             TM3ChipPtr p = t->chip;
             if (p->isPowerUp()) EXIST_BoardPowerUp = 1;
-            if (!p->update()) continue;
-            p->SetState(STATE_Nothing);
-            if (t->chip != p) continue;
-            if (isChipAvailableToFall(t))
-                _updateTileFall(t);
-            else if (!FallSideChip(t))
-                p->StopFall();
+            if (p->update()) {
+                p->SetState(STATE_Nothing);
+                if (t->chip != p) continue;
+                if (isChipAvailableToFall(t))
+                    _updateTileFall(t);
+                else if (!FallSideChip(t))
+                    p->StopFall();
+            }
+            // A piece being destroyed, changed, dropped in by a creator or
+            // landing keeps the board busy, even where nothing falls (a chain
+            // in the creator row refills in place).
+            if (t->chip && !t->chip->isDoingNothing()) EVENT_SomethingIsHappening();
         }
     }
 }
@@ -853,7 +871,21 @@ bool TM3Game::isLoseCondition_NoMoves() {
     if (plat::Millisecs() - LastNothingTime <= 1000) return false;
     if (ScreenIsPlaying && !ScreenIsPlaying()) return false;
     MoveAvailable = FindAnyMove();
+    if (!MoveAvailable) {
+        // A power-up piece the player can press is a move too.
+        for (const auto& t : GetAllTilesWithChipsList())
+            if (t->chip->isPowerUp() && isChipAvailableAtTile(t)) {
+                MoveAvailable = NewHintPack({t});
+                break;
+            }
+    }
     return !MoveAvailable;
+}
+
+bool TM3Game::isWaitingForExplode() const {
+    for (const auto& d : dropsList)
+        if (auto e = std::dynamic_pointer_cast<TM3Explode>(d); e && !e->chip) return true;
+    return false;
 }
 
 void TM3Game::update() {
@@ -866,6 +898,9 @@ void TM3Game::update() {
     _updatePairs();
     _updateCharacters();
     _updateLightUpTime();
+    // Fire still eats pieces, and a blast still takes pieces off their cells.
+    if (TilesWithFire > 0 || isWaitingForExplode()) EVENT_SomethingIsHappening();
+    if (M3EVENT_SomethingIshappening) MoveAvailable.reset();
     if (wasBusy && !M3EVENT_SomethingIshappening) EVENT_NothingHappeningStarts();
     if (isLoseCondition_NoMoves() && ScreenLose) ScreenLose();
 }

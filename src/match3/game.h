@@ -210,7 +210,10 @@ public:
     // the loss of a quiet board without any chain.
     virtual void update();
     virtual int32_t isWinCondition_TilesClear() const { return TilesCleared; }
-    // The board is quiet long enough and no chain can be found.
+    // A blast has yet to take a piece off its cell.
+    bool isWaitingForExplode() const;
+    // The board is quiet long enough and no chain can be found (nor a
+    // power-up piece pressed).
     virtual bool isLoseCondition_NoMoves();
 
     // ---------------------------------------------------------- drawing

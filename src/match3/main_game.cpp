@@ -134,6 +134,14 @@ void TMainGame::SetLevel(const std::shared_ptr<TM3Level>& lvl, const std::shared
     LevelData = data;
 }
 
+void TMainGame::FreeLevel() {
+    if (m3Game) m3Game->FreeLevel();
+    if (ActHint) ActHint->Clear();
+    ActHint.reset();
+    level.reset();
+    LevelData.reset();
+}
+
 // ------------------------------------------------------------------ a visit
 
 void TMainGame::_prepareClear() {
@@ -351,7 +359,8 @@ void TMainGame::_updateM3Game() {
     if (!m3Game) return;
     m3Game->update();
     m3Game->CONTROL();
-    if (ActHint && ActHint->update()) ActHint.reset();
+    // A finished hint waits the full pause before the next one.
+    if (ActHint && ActHint->update()) ResetHint();
 }
 
 void TMainGame::_update_MODE_Normal() {
@@ -378,12 +387,9 @@ void TMainGame::_update_MODE_Normal() {
 // ------------------------------------------------------------------ hints
 
 void TMainGame::_updateHint() {
-    if (plat::Millisecs() < nextHintTime) return;
-    if (!ActHint) {
-        StartHint();
-    } else if (ActHint->update()) {
-        ResetHint();
-    }
+    // A showing hint is moved on by the board step, once a frame.
+    if (plat::Millisecs() < nextHintTime || ActHint) return;
+    StartHint();
 }
 
 void TMainGame::ResetHint() {

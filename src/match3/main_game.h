@@ -170,7 +170,8 @@ public:
     // Back to normal mode also resets the hint.
     virtual void SetGameMode(int32_t m);
     virtual void MadeMove();
-    virtual void FreeLevel() {}
+    // The profile is about to free the level: the screen and its board let go of it.
+    virtual void FreeLevel();
     virtual void ForceHint(std::vector<std::shared_ptr<TM3Tile>> cells);
     virtual void StartHint();
     virtual void ResetHint();

@@ -318,7 +318,8 @@ void TMapScreen::draw() {
 }
 
 void TMapScreen::_controlStep() {
-    if (ShowStart) {
+    // Once leaving (fading out after Play or Exit) the buttons no longer answer.
+    if (ShowStart && dFade != 1) {
         if (isButtonClicked("Play")) GoPlay();
         else if (isButtonClicked("Shop")) GoShop();
         else if (isButtonClicked("Exit")) GoExit();

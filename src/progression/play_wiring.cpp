@@ -70,7 +70,11 @@ int StoryScreenMissing(int id) {
         MapScreen->prepare();
         MapScreen->fade = MapScreen->dFade = 0;
     }
-    if (PopUp && PopUpAsk(MapScreen.get(), question) == 1) return ActProfile->QUEST_GetNextLevel();
+    if (PopUp && PopUpAsk(MapScreen.get(), question) == 1) {
+        // Ridden past counts as passed, so the map shows the road taken.
+        ActProfile->Update_LevelData_Won(0, nullptr);
+        return ActProfile->QUEST_GetNextLevel();
+    }
     return ScreenMap;
 }
 

@@ -275,8 +275,17 @@ int32_t TProfile::QUEST_PlayCurrentLevel() {
             else
                 Log("QUEST_PlayCurrentLevel: no hidden-object screen to take the level");
             return ScreenHiddenObject;
-        case LevelKindMatch3:
-            if (auto m3 = std::dynamic_pointer_cast<TM3Level>(level); m3 && m3->Moves == 0) {
+        case LevelKindMatch3: {
+            auto m3 = std::dynamic_pointer_cast<TM3Level>(level);
+            if (!m3 || m3->rows <= 0 || m3->cols <= 0) {
+                // A missing file has been reported by LoadLevel already.
+                if (m3) ShowLevelNotification("The level file '" + path + "' could not be read.");
+                if (level) level->Free();
+                level = nullptr;
+                Log("QUEST_PlayCurrentLevel: level " + std::to_string(levelId) + " cannot be played; back to the map");
+                return ScreenMap;
+            }
+            if (m3->Moves == 0) {
                 m3->Moves = MovesForLevel(levelId);
                 m3->InitMovesAdd(GetPowerUpLevel(6));
             }
@@ -285,6 +294,7 @@ int32_t TProfile::QUEST_PlayCurrentLevel() {
             else
                 Log("QUEST_PlayCurrentLevel: no match-3 screen to take the level");
             return ScreenMatch3;
+        }
         case LevelKindGnomeGame:
             if (QuestHooks.gnomeSetLevelFromFile)
                 QuestHooks.gnomeSetLevelFromFile(path);
@@ -300,6 +310,18 @@ int32_t TProfile::QUEST_RestartLevel() { return QUEST_PlayCurrentLevel(); }
 
 int32_t TProfile::QUEST_Continue() {
     QUEST_GetCurrentLevel();
+    // The current level is recorded as won (the game closed during its
+    // summary, with the bonus paid): the story moves on instead of letting
+    // the cleared board be won, and paid, again.
+    if (levelId > 0 && isLevelPassed(levelId) &&
+        (actScreen == ScreenMatch3 || actScreen == ScreenHiddenObject || actScreen == ScreenGnomeGame)) {
+        Log("QUEST_Continue: level " + std::to_string(levelId) + " was already won; on to the next");
+        if (level) {
+            level->Free();
+            level = nullptr;
+        }
+        return QUEST_GetNextLevel();
+    }
     switch (actScreen) {
         case ScreenMatch3:
             // No board came back from the save (missing or unreadable file,

@@ -148,7 +148,10 @@ void TM3Summary::_prepareSelf() {
 }
 
 void TM3Summary::_prepareCaptions() {
-    myCaptions = Captions;
+    // The win banner would rest under the panel's own title: one title only.
+    myCaptions.clear();
+    for (const auto& c : Captions)
+        if (!std::dynamic_pointer_cast<TWinCaption>(c)) myCaptions.push_back(c);
     Captions.clear();
 }
 

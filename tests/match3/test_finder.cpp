@@ -54,13 +54,43 @@ TEST_F(Finder, NoChainGivesNone) {
     EXPECT_EQ(game->FindAnyMove(), nullptr);
 }
 
-TEST_F(Finder, PiecesTouchingInsideATwoByTwoBlockAreNotReported) {
-    // An L of three and a full 2 x 2 block: both reach depth 2 only.
-    Load(LevelText(Pieces({{1, 1, 5, 3},
-                           {1, 4, 2, 2},
-                           {3, 5, 2, 2},
-                           {4, 3, 5, 4}})));
-    EXPECT_EQ(game->FindHint(0), nullptr);
+// Whatever the search reports, the player's drag along it is taken as one
+// chain: pieces that all touch (an L in a 2 x 2 square, a full 2 x 2 block)
+// are found, and a power-up piece never starts a hint.
+TEST_F(Finder, EveryReportedChainIsOneThePlayerCanDrag) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<int>> board;
+        std::vector<std::pair<int, int>> cells;   // the one chain the board holds
+    } cases[] = {
+        {"L in a 2 x 2 square",
+         {{1, 1, 5, 3}, {1, 4, 2, 3}, {3, 5, 4, 2}, {4, 3, 5, 1}},
+         {{0, 0}, {0, 1}, {1, 0}}},
+        {"2 x 2 block",
+         {{2, 2, 5, 3}, {2, 2, 4, 1}, {3, 5, 1, 4}, {4, 3, 5, 2}},
+         {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        {"3, 2, 1 and dynamite in a row, the real chain below",
+         {{3, 2, 1, 19}, {4, 5, 4, 3}, {1, 1, 1, 5}, {2, 3, 5, 2}},
+         {{2, 0}, {2, 1}, {2, 2}}},
+    };
+    for (const auto& c : cases) {
+        for (int seed = 0; seed < 20; ++seed) {
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            Load(LevelText(Pieces(c.board)));
+            plat::SeedRnd(uint32_t(seed));
+            auto path = game->FindHintPath(0);
+            auto cells = Cells(path);
+            std::sort(cells.begin(), cells.end());
+            ASSERT_EQ(cells, c.cells);
+            EXPECT_NE(game->FindAnyMove(), nullptr);
+            money = movesMade = 0;
+            Drag(Cells(path));
+            const int n = int(path.size());
+            EXPECT_EQ(movesMade, 1) << "the drag along the hint is a chain";
+            EXPECT_EQ(money, 5 * n * n);
+            game->FreeLevel();
+        }
+    }
 }
 
 TEST_F(Finder, LimitThreeGivesExactlyThreeAndNoLimitTheLongestWay) {
@@ -68,12 +98,12 @@ TEST_F(Finder, LimitThreeGivesExactlyThreeAndNoLimitTheLongestWay) {
     Load(LevelText(Pieces({{1, 1, 1, 1, 1, 1}, {2, 3, 2, 3, 2, 3}})));
     auto start = At(0, 0);
     auto three = ChainMatchFinder::FindMatches(game.get(), start, 3);
-    EXPECT_EQ(Cells(three), (std::vector<std::pair<int, int>>{{0, 2}, {0, 1}, {0, 0}}));
+    EXPECT_EQ(Cells(three), (std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {0, 2}}));
     for (const auto& t : game->level->AllTiles()) t->FinderInt = 0;
     auto all = ChainMatchFinder::FindMatches(game.get(), start, 0);
     EXPECT_EQ(all.size(), 6u);
-    EXPECT_EQ(Cells(all).front(), (std::pair<int, int>{0, 5}));
-    EXPECT_EQ(Cells(all).back(), (std::pair<int, int>{0, 0}));
+    EXPECT_EQ(Cells(all).front(), (std::pair<int, int>{0, 0})) << "in the order the player drags";
+    EXPECT_EQ(Cells(all).back(), (std::pair<int, int>{0, 5}));
 }
 
 TEST_F(Finder, PowerUpsBridgeAndBlockedCellsDoNot) {

@@ -495,6 +495,11 @@ TEST_F(MainGameTest, ALevelNoScreenCanPlayIsOfferedToRidePast) {
     EXPECT_TRUE(asked);
     EXPECT_EQ(ScreenId, ScreenMap);
     EXPECT_EQ(profile->levelId, 2);
+    // The map shows the level ridden past as passed.
+    EXPECT_EQ(profile->isLevelPassed(1), 1);
+    MapScreen->prepare();
+    ASSERT_FALSE(MapScreen->mapLevels.empty());
+    EXPECT_EQ(MapScreen->mapLevels[0]->isPassed, 1);
 }
 
 // Left alone for 12 s the board shows a possible chain: its arrows light up
@@ -570,4 +575,180 @@ TEST_F(MainGameTest, ATomahawkClearingTheLastLayersWinsTheLevel) {
     EXPECT_EQ(g.GameState, GS_Won);
     EXPECT_EQ(profile->PowerUps[0], 0);
     EXPECT_EQ(g.InGameMoves, 0) << "no chain was needed";
+}
+
+// The last chain on level 3, with one move left: wherever it lies (the
+// creator row refills in place and nothing falls) the board settles and the
+// level ends - lost with layers left, won when that chain cleared the last.
+TEST_F(MainGameTest, TheLastMoveAlwaysEndsTheLevel) {
+    struct Case {
+        int row;
+        bool lastLayers;
+        int expected;
+    } cases[] = {
+        {0, false, GS_Lost},
+        {3, false, GS_Lost},
+        {0, true, GS_Won},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("chain on row " + std::to_string(c.row) + (c.lastLayers ? ", last layers" : ""));
+        StartLevel();
+        auto& g = *MainGame;
+        g.level->Moves = 1;
+        std::vector<TM3TilePtr> chain;
+        for (int col = 3; col <= 5; ++col) chain.push_back(g.level->GetTileByPosition(c.row, col));
+        const int kind = chain[0]->GetMyChipId();
+        for (const auto& t : chain) t->SetChip(g.m3Game->CreateChipById(kind));
+        if (c.lastLayers) {
+            const auto sand = g.m3Game->GetTileDataById(1);
+            for (const auto& t : g.level->AllTiles())
+                if (t && t->isTileValid() && std::find(chain.begin(), chain.end(), t) == chain.end())
+                    t->SetTileData(sand, 0);
+        }
+        int state = -1, phase = 0, frames = 0;
+        EveryFrame(
+            [&] {
+                if (phase == 0 && BoardQuiet(g) && g.showPer == 1) {
+                    Drag(chain, hl::FramesPresented() + 1);
+                    phase = 1;
+                } else if (phase == 1 && g.level->Moves == 0) {
+                    phase = 2;
+                } else if (phase == 2) {
+                    if (g.GameState == GS_Lost || g.GameState == GS_Won || ++frames > 600) {
+                        state = g.GameState;
+                        g.fade = g.dFade = 1;
+                        return false;
+                    }
+                }
+                return true;
+            },
+            3000, "last move");
+        g.mainLoop();
+        EXPECT_EQ(state, c.expected) << "still playing with " << g.level->Moves << " moves";
+        EXPECT_EQ(g.InGameMoves, 1);
+    }
+}
+
+// Closing the game while the summary counts the bonus, then continuing: the
+// story goes on to the next level; the cleared board is not won (and paid)
+// again. The summary shows its own title, without the win banner under it.
+TEST_F(MainGameTest, TheBonusIsPaidOnceThoughTheGameClosesDuringTheSummary) {
+    StartLevel();
+    auto& g = *MainGame;
+    AddSaveHook([this] { profile->save(0); });   // what closing the program saves
+    const auto sand = g.m3Game->GetTileDataById(1);
+    for (const auto& t : g.level->AllTiles())
+        if (t && t->isTileValid()) t->SetTileData(sand, 0);
+    int paid = -1;
+    bool bannerOnSummary = true;
+    EveryFrame(
+        [&] {
+            if (g.GameState == GS_Summary && M3Summary->caller && M3Summary->CountingStart) {
+                paid = profile->Score;
+                bannerOnSummary = false;
+                for (const auto& cap : M3Summary->myCaptions)
+                    if (std::dynamic_pointer_cast<TWinCaption>(cap)) bannerOnSummary = true;
+                KeepFrame("m3-summary-title");
+                hl::KeyPress(plat::KEY_LALT, hl::FramesPresented());
+                hl::KeyPress(plat::KEY_F4, hl::FramesPresented());
+                return false;
+            }
+            return true;
+        },
+        3000, "summary");
+    EXPECT_THROW(g.mainLoop(), hl::ExitCalled);
+    ASSERT_GT(paid, 0) << "the level was won and its summary opened";
+    EXPECT_FALSE(bannerOnSummary);
+
+    auto again = LoadProfile(profile->FolderId());
+    ASSERT_TRUE(again);
+    ActProfile = again;
+    EXPECT_EQ(again->Score, paid);
+    ScreenId = QuestContinue;
+    ASSERT_TRUE(Control.step());
+    EXPECT_EQ(ScreenId, ScreenMap);
+    EXPECT_EQ(again->levelId, 4);
+    EXPECT_EQ(again->Score, paid);
+    ASSERT_TRUE(again->GetMyLevelDataNoCreation(3));
+    EXPECT_EQ(again->GetMyLevelDataNoCreation(3)->HowManyTimesPlayed, 1);
+}
+
+// A level file that is missing or is no level: the player is told, the map
+// comes back, and the screen no longer holds the old (freed) board.
+TEST_F(MainGameTest, AMissingLevelFileIsReportedAndLeadsToTheMap) {
+    for (const char* url : {"data/levels/no-such-level.lvl", "data/sounds.txt"}) {
+        SCOPED_TRACE(url);
+        StartLevel();
+        LevelManager->GetLevelData(3)->url = url;
+        const std::size_t boxes = hl::MessageBoxes().size();
+        ScreenId = QuestRestartLevel;
+        ASSERT_TRUE(Control.step());
+        EXPECT_EQ(ScreenId, ScreenMap);
+        ASSERT_EQ(hl::MessageBoxes().size(), boxes + 1);
+        EXPECT_NE(hl::MessageBoxes().back().find(url), std::string::npos) << hl::MessageBoxes().back();
+        EXPECT_FALSE(MainGame->level);
+        EXPECT_FALSE(MainGame->m3Game->level);
+        EXPECT_FALSE(profile->level);
+        LevelManager->GetLevelData(3)->url = "data/levels/m3-03.lvl";
+    }
+}
+
+// After a hint has gone out the next one waits the full 12 s.
+TEST_F(MainGameTest, AFinishedHintWaitsTheFullPauseBeforeTheNext) {
+    StartLevel();
+    auto& g = *MainGame;
+    std::shared_ptr<THintPack> first;
+    int phase = 0;
+    EveryFrame(
+        [&] {
+            if (phase == 0 && BoardQuiet(g)) {
+                hl::AdvanceClock(12100);
+                phase = 1;
+            } else if (phase == 1 && g.ActHint) {
+                first = g.ActHint;
+                phase = 2;
+            } else if (phase == 2 && g.ActHint != first) {
+                EXPECT_FALSE(g.ActHint) << "a new hint started as the last one ended";
+                EXPECT_GT(g.nextHintTime - plat::Millisecs(), 11500);
+                g.fade = g.dFade = 1;
+                return false;
+            }
+            return true;
+        },
+        3000, "hints");
+    g.mainLoop();
+    EXPECT_TRUE(first);
+}
+
+// A second click on Play while the map fades out does not load the level again.
+TEST_F(MainGameTest, TheMapButtonsRestOnceItFadesOut) {
+    hl::SetFrameMs(17);   // a fade of many frames, room for the late clicks
+    std::shared_ptr<TM3Level> loaded;
+    bool shopOpened = false;
+    int phase = 0;
+    EveryFrame(
+        [&] {
+            float px = 0, py = 0;
+            if (phase == 0 && MapScreen->ShowStart) {
+                hl::AdvanceClock(3000);
+                ButtonPos(*MapScreen, "Play", px, py);
+                ClickAt(px, py, hl::FramesPresented() + 1);
+                phase = 1;
+            } else if (phase == 1 && MapScreen->dFade == 1) {
+                loaded = MainGame->level;
+                ButtonPos(*MapScreen, "Play", px, py);
+                ClickAt(px, py, hl::FramesPresented() + 1);
+                ButtonPos(*MapScreen, "Shop", px, py);
+                ClickAt(px, py, hl::FramesPresented() + 4);
+                phase = 2;
+            } else if (phase == 2) {
+                shopOpened |= ShopScreen->alpha > 0;
+            }
+            return phase < 2 || MapScreen->fade < 1;
+        },
+        3000, "map");
+    EXPECT_EQ(MapScreen->mainLoop(), ScreenMatch3);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(MainGame->level, loaded) << "the level was loaded again";
+    EXPECT_FALSE(shopOpened);
 }

@@ -194,36 +194,79 @@ TEST_F(Rules, SideFallsOnlyWhereNoPieceCanStillComeDown) {
 }
 
 TEST_F(Rules, AQuietBoardWithoutAChainIsLostAboutOneSecondLater) {
-    for (bool withChain : {false, true}) {
-        SCOPED_TRACE(withChain ? "a chain is left" : "no chain left");
+    struct Case {
+        const char* name;
+        bool chain;     // three of a kind in column 7
+        bool refill;    // a piece is taken away, so pieces fall first
+        bool powerUp;   // a dynamite piece the player could press
+        bool lost;
+    } cases[] = {
+        {"no chain left", false, true, false, true},
+        {"a chain is left", true, true, false, false},
+        {"nothing ever falls", false, false, false, true},
+        {"a power-up piece can be pressed", false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         losses = 0;
         playing = true;
         ASSERT_NE(Load("m3-02.lvl"), nullptr);
         // Four kinds in 2 x 2 blocks: no two neighbouring pieces match.
         for (int r = 0; r < 6; ++r)
-            for (int c = 0; c < 10; ++c) Put(r, c, (r % 2) * 2 + (c % 2) + 1);
-        if (withChain)
+            for (int col = 0; col < 10; ++col) Put(r, col, (r % 2) * 2 + (col % 2) + 1);
+        if (c.chain)
             for (int r = 3; r < 6; ++r) Put(r, 7, 5);
+        if (c.powerUp) Put(0, 0, 19);   // its three neighbours are of three kinds
         // New pieces are of a kind found nowhere else; one falls in at the top
         // of column 0 after its bottom piece is taken away.
         game->level->availableChips = {game->GetChipDataById(5)};
-        At(5, 0)->SetChip(nullptr);
+        if (c.refill) At(5, 0)->SetChip(nullptr);
         int32_t quietAt = 0;
         for (int i = 0; i < 300 && losses == 0; ++i) {
             Frame();
             if (game->M3EVENT_NothingHappeningStarts) quietAt = game->LastNothingTime;
         }
         ASSERT_NE(quietAt, 0) << "the board never turned quiet";
-        if (withChain) {
-            EXPECT_EQ(losses, 0);
-            EXPECT_NE(game->MoveAvailable, nullptr);
-        } else {
+        if (c.lost) {
             EXPECT_EQ(losses, 1);
             EXPECT_GT(lostAt - quietAt, 1000);
             EXPECT_LE(lostAt - quietAt, 1000 + 2 * 17);
+        } else {
+            EXPECT_EQ(losses, 0);
+            EXPECT_NE(game->MoveAvailable, nullptr);
         }
         game->FreeLevel();
     }
+}
+
+// A chain in the creator row refills in place with nothing falling; the
+// board still turns quiet again and looks for a chain afresh.
+TEST_F(Rules, AChainInTheCreatorRowLetsTheBoardSettleAgain) {
+    ASSERT_NE(Load("m3-02.lvl"), nullptr);
+    for (int r = 0; r < 6; ++r)
+        for (int col = 0; col < 10; ++col) Put(r, col, (r % 2) * 2 + (col % 2) + 1);
+    for (int col = 3; col <= 5; ++col) Put(0, col, 5);
+    game->level->availableChips = {game->GetChipDataById(5)};
+    for (int i = 0; i < 100 && !game->MoveAvailable; ++i) Frame();
+    const auto before = game->MoveAvailable;
+    ASSERT_NE(before, nullptr) << "the chain on row 0 is found";
+    std::vector<TM3ChipPtr> old;
+    for (int col = 3; col <= 5; ++col) old.push_back(At(0, col)->chip);
+    Drag({{0, 3}, {0, 4}, {0, 5}});
+    ASSERT_EQ(money, 45);
+    bool sawBusy = false, sawQuiet = false;
+    for (int i = 0; i < 300 && !sawQuiet; ++i) {
+        Frame();
+        sawBusy |= game->M3EVENT_SomethingIshappening != 0;
+        sawQuiet |= sawBusy && game->M3EVENT_NothingHappeningStarts != 0;
+    }
+    EXPECT_TRUE(sawQuiet) << "the board never settled after the chain";
+    for (int col = 3; col <= 5; ++col) {
+        ASSERT_NE(At(0, col)->chip, nullptr);
+        EXPECT_NE(At(0, col)->chip, old[std::size_t(col - 3)]) << "refilled in place";
+    }
+    for (int i = 0; i < 100 && game->MoveAvailable == nullptr; ++i) Frame();
+    EXPECT_NE(game->MoveAvailable, before) << "the chain found before the move is not kept";
 }
 
 TEST_F(Rules, TheBoardDrawsAnArrowBetweenChainedPieces) {
