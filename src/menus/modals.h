@@ -22,9 +22,9 @@
 class TEnterText : public TEkran {
 public:
     static constexpr int kMaxChars = 15;
-    // The line the name is written on, in screen x: the name (centred on
-    // x 500) and the cursor after it stay inside it.
-    static constexpr float kFieldLeft = 296, kFieldRight = 728;
+    // The name box of the panel, in screen x: the name (centred on x 500)
+    // and the cursor after it stay inside it.
+    static constexpr float kFieldLeft = 268, kFieldRight = 756;
 
     TEkran* ekran = nullptr;       // the caller, drawn behind
     TImgPtr panel;                 // handle at its centre

@@ -127,9 +127,9 @@ TEST_F(EnterTextTest, RenamingOpensOnTheOwnNameWithoutAWarning) {
         okAtStart = ok->visible;
     });
     // Another player's name is still refused; one's own, in any case, is not.
-    hl::TypeText("\x08\x08\x08\x08\x08bob", base + 25);
+    hl::TypeText("\x08\x08\x08\x08\x08" "bob", base + 25);
     hl::AtFrame(base + 40, [&] { existsOnBob = EnterText->exists; });
-    hl::TypeText("\x08\x08\x08annie\r", base + 42);
+    hl::TypeText("\x08\x08\x08" "annie\r", base + 42);
     EXPECT_EQ(EnterText->mainloop(nullptr, "ANNIE", "", 0), "ANNIE");
     EXPECT_EQ(existsAtStart, 0);
     EXPECT_EQ(okAtStart, 1);
@@ -138,6 +138,10 @@ TEST_F(EnterTextTest, RenamingOpensOnTheOwnNameWithoutAWarning) {
 
 TEST_F(EnterTextTest, WideNamesStopAtTheEdgeOfTheLine) {
     for (const char* typed : {"WWWWWWWWWWWWWWW\r", "MMMMMMMMMMMMMMM\r"}) {
+        // The frame just before Enter, for a look at the name in its box.
+        hl::AtFrame(hl::FramesPresented() + 34, [] {
+            hl::SavePresentedFrame(std::string(DUSTRIDER_BUILD_DIR) + "/frames/menus-enter-wide-name.png");
+        });
         const std::string name = Run(typed);
         EXPECT_FALSE(name.empty());
         EXPECT_LT(name.size(), 15u) << "a full-width name would overflow the line";
