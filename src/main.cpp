@@ -1,4 +1,10 @@
-// The program: the real window, the start-up, then the screen loop.
+// The program: the command line, the real window, the start-up, then the
+// screen loop.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "core/app.h"
 #include "core/globals.h"
 #include "menus/menu_wiring.h"
@@ -6,7 +12,20 @@
 #include "progression/play_wiring.h"
 #include "progression/profile.h"
 
-int main() {
+int main(int argc, char** argv) {
+    std::string out;
+    const int code = HandleCommandLine(std::vector<std::string>(argv, argv + argc), out);
+    if (code >= 0) {
+        std::fputs(out.c_str(), code == 0 ? stdout : stderr);
+        return code;
+    }
+    // Without a screen the game would run unseen and never end.
+    const std::string why = MissingDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                                           std::getenv("SDL_VIDEODRIVER"));
+    if (!why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
     plat::InitBackend(plat::BackendKind::Sdl);
     InitGame();
     RegisterMainMenuScreen();

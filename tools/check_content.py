@@ -32,6 +32,7 @@ from PIL import Image, ImageFont
 SIZES = {
     "gfx/point.png": (1, 1),                  # pixel-exact hit probe
     "gfx/mouse.png": (32, 32),                # hot spot (1, 1)
+    "gfx/icon.png": (64, 64),                 # window icon
     "gfx/gui/shadow.png": (1366, 768),        # handle (171, 0), covers the wide stage
     "gfx/gui/stripe-up.png": (1366, 67),      # handle (171, 0)
     "gfx/gui/stripe-down.png": (1366, 67),    # handle (171, 67): bottom on the screen edge
@@ -131,7 +132,7 @@ SIZES = {
 
 # files the game cannot start without (add yours when it becomes fatal to lose)
 REQUIRED = [
-    "gfx/point.png", "gfx/mouse.png", "gfx/fonts/font.ttf",
+    "gfx/point.png", "gfx/mouse.png", "gfx/icon.png", "gfx/fonts/font.ttf",
     "gfx/gui/shadow.png", "gfx/gui/stripe-up.png", "gfx/gui/stripe-down.png",
     "gfx/gui/button_back.png", "gfx/gui/button_back_1.png", "gfx/gui/button_back_2.png",
     "gfx/gui/button_back_3.png", "gfx/gui/button_back_4.png",

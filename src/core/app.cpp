@@ -16,6 +16,9 @@ std::string UserDir;
 float FrameDelta = 1;
 int ScreenId = ScreenMainMenu;
 int CheatsEnabled = 0, NoSounds = 0, EditionMode = 0;
+int DebugChatter = 0;
+int TextEntryActive = 0;
+plat::Image PointImage;
 int ScaleMode = 2;
 std::shared_ptr<TDeltaTime> DeltaTime;
 std::shared_ptr<TMouse> Mouse;
@@ -67,10 +70,12 @@ void SetScaledOrigin(float x, float y) {
     plat::SetOrigin(x + CurrentLetterbox.offsetX, y + CurrentLetterbox.offsetY);
 }
 
-void OpenDisplay(int fullscreen, int ratio4To3) {
+namespace {
+
+// The mode and scaling the display table gives for these settings.
+void PickMode(bool fullscreen, int ratio4To3, plat::DisplayMode& m, int& scaling) {
     int dw = plat::DesktopWidth(), dh = plat::DesktopHeight();
-    plat::DisplayMode m;
-    int scaling = 2;
+    scaling = 2;
     if (fullscreen) {
         m = {dw, dh, true, 60};
         scaling = ratio4To3 ? 0 : 2;
@@ -80,12 +85,47 @@ void OpenDisplay(int fullscreen, int ratio4To3) {
         m = {800, 600, false, 60};
         scaling = ratio4To3 ? 0 : 2;
     }
+}
+
+[[noreturn]] void NoDisplayExit() {
+    std::string why = plat::DisplayProblem();
+    plat::DebugLog("Dustrider cannot open its window" + (why.empty() ? std::string() : ": " + why) +
+                   ". It needs a graphical desktop session (X11 or Wayland).");
+    plat::Exit(1);
+}
+
+}  // namespace
+
+void OpenDisplay(int fullscreen, int ratio4To3) {
+    plat::DisplayMode m;
+    int scaling = 2;
+    PickMode(fullscreen != 0, ratio4To3, m, scaling);
     plat::DisplayMode cur = plat::CurrentMode();
     // Already full screen: only the scaling changes.
     bool reopen = !(fullscreen && cur.fullscreen);
-    if (reopen && !plat::OpenGraphics(m)) plat::DebugLog("the display mode could not be set");
+    if (reopen && !plat::OpenGraphics(m)) {
+        plat::DebugLog("the display mode could not be set");
+        if (plat::CurrentMode().width <= 0) {
+            // Nothing opened at all. A first window in the windowed size may
+            // still work where full screen did not.
+            if (!m.fullscreen) NoDisplayExit();
+            PickMode(false, ratio4To3, m, scaling);
+            if (!plat::OpenGraphics(m) && plat::CurrentMode().width <= 0) NoDisplayExit();
+        } else if (m.fullscreen) {
+            // Full screen was refused or only half made: back to a window.
+            PickMode(false, ratio4To3, m, scaling);
+            if (!plat::OpenGraphics(m)) plat::DebugLog("the window could not be set back either; kept as it is");
+        }
+    }
+    // The letterbox and the pointer follow the display as it really is; a
+    // size the table does not know keeps the aspect so nothing is cut off.
+    plat::DisplayMode now = plat::CurrentMode();
+    if (now.fullscreen != m.fullscreen || (!now.fullscreen && (now.width != m.width || now.height != m.height)))
+        scaling = 2;
     SetLetterbox(1024, 768, scaling);
 }
+
+void SetWindowIcon() { plat::SetWindowIcon(DataRoot + "gfx/icon.png"); }
 
 // ---------------------------------------------------------------- start-up pieces
 
@@ -130,11 +170,34 @@ void CreateUserFolders() {
 // ---------------------------------------------------------------- per frame
 
 namespace {
+bool reloadChord = false;
+
 std::vector<std::function<void()>>& SaveHooks() {
     static std::vector<std::function<void()>> hooks;
     return hooks;
 }
 }  // namespace
+
+bool TakeElementsReloadRequest() {
+    const bool r = reloadChord;
+    reloadChord = false;
+    return r;
+}
+
+void DevLog(const std::string& line) {
+    if (CheatsEnabled || DebugChatter) plat::DebugLog(line);
+}
+
+bool MakeFolders(const std::string& path) {
+    if (path.empty()) return false;
+    std::string partial = path[0] == '/' ? "/" : "";
+    for (const auto& piece : SplitString(path, "/", "", "")) {
+        if (piece.empty()) continue;
+        partial += piece + "/";
+        if (plat::FileType(partial) == 0 && !plat::CreateDir(partial)) return false;
+    }
+    return plat::FileType(path) == 2;
+}
 
 void AddSaveHook(std::function<void()> fn) { SaveHooks().push_back(std::move(fn)); }
 void ClearSaveHooks() { SaveHooks().clear(); }
@@ -164,21 +227,35 @@ void FrameUpdate() {
         }
         if (GlobalSnd) GlobalSnd->UnPause();
     }
-    bool altF4 = plat::KeyDown(plat::KEY_LALT) && plat::KeyHit(plat::KEY_F4);
+    // Chord keys are read every frame, so a press long past never meets a
+    // later modifier (an old F4 and a much later Alt + Tab must not quit).
+    const bool f4 = plat::KeyHit(plat::KEY_F4) > 0;
+    const bool altF4 = f4 && plat::KeyDown(plat::KEY_LALT);
+    reloadChord = CheatsEnabled && plat::KeyHit(plat::KEY_O) > 0 && plat::KeyDown(plat::KEY_LCONTROL);
     if (plat::AppCloseRequested() || altF4) {
         SaveAll();
         plat::Exit(0);
     }
 }
 
+std::string ScreenshotFolder() { return plat::PicturesDir() + "/" + AppName; }
+
 std::string SaveScreenshot() {
     int w, h;
     auto px = plat::CaptureBackBuffer(w, h);
     if (px.empty()) return std::string();
+    const std::string folder = ScreenshotFolder();
+    if (!MakeFolders(folder)) {
+        plat::DebugLog("screenshot not saved: the folder " + folder + " could not be made");
+        return std::string();
+    }
     for (int n = 1; n < 100000; n++) {
-        std::string name = "screenshot" + std::to_string(n) + ".png";
+        std::string name = folder + "/screenshot" + std::to_string(n) + ".png";
         if (plat::FileType(name) != 0) continue;
-        if (!plat::SavePNG(name, px, w, h, 5)) return std::string();
+        if (!plat::SavePNG(name, px, w, h, 5)) {
+            plat::DebugLog("screenshot not saved: " + name + " could not be written");
+            return std::string();
+        }
         return name;
     }
     return std::string();
@@ -196,9 +273,11 @@ void FrameFlip() {
         plat::DrawText(fps, 9, 9);
     }
     if (Mouse) Mouse->draw();
+    // F is read every frame so it never piles up, but a player typing a name
+    // types an F, not a screenshot. The capture comes before the present:
+    // after it the back buffer's content is undefined.
+    if (plat::KeyHit(plat::KEY_F) > 0 && !TextEntryActive) SaveScreenshot();
     plat::Flip();
-    // The capture happens after the present, so it reads what was just drawn.
-    if (plat::KeyHit(plat::KEY_F)) SaveScreenshot();
     plat::Cls();
 }
 

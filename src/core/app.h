@@ -5,13 +5,24 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+// The command line: -1 to start the game, otherwise the exit code, with
+// `out` holding what to print (help, version or the complaint).
+int HandleCommandLine(const std::vector<std::string>& args, std::string& out);
+// Why there can be no window, from the environment (DISPLAY, WAYLAND_DISPLAY,
+// SDL_VIDEODRIVER); empty when a display may be there.
+std::string MissingDisplay(const char* display, const char* wayland, const char* videoDriver);
 void InitGame();
 void LoadingSequence();
+// Told the number (1 to 24) of each loading step as it ends; for tests.
+extern std::function<void(int step)> LoadingStepHook;
 void CreateUserFolders();
 void OpenDisplay(int fullscreen, int ratio4To3);
 void SetLetterbox(float width, float height, int mode);
 void SetScaledOrigin(float x, float y);
+// The window's icon, DataRoot + "gfx/icon.png"; called after every OpenDisplay.
+void SetWindowIcon();
 void FrameUpdate();
 void FrameFlip();
 void SaveAll();
@@ -20,8 +31,16 @@ void SaveAll();
 int ScreenIdByName(const std::string& name);
 void ProbeMarkerFiles();
 std::string ReadWindowTitle();
-// Saves the back buffer as screenshotN.png with the first free N; returns the name.
+// The player's pictures folder + "/Dustrider": where screenshots go.
+std::string ScreenshotFolder();
+// Saves the back buffer as screenshotN.png (first free N) in ScreenshotFolder,
+// making the folder when needed; returns the path, empty when nothing was saved.
 std::string SaveScreenshot();
+// Makes a folder and every missing parent; true when it exists afterwards.
+bool MakeFolders(const std::string& path);
+// Left Ctrl + O in this frame with cheats on (the element-file reload); true once.
+bool TakeElementsReloadRequest();
+
 
 // Things that are saved by SaveAll, in the order they register (settings
 // first, then the profiles).

@@ -14,12 +14,16 @@ class TGlobalSnd;
 class TProfile;
 
 inline const std::string AppName = "Dustrider";
+inline const std::string AppVersion = "1.0.0";
 extern std::string DataRoot;       // "game/": prefix of every content path
 extern std::string LangCode;       // "en": replaces #LANG# in paths
 extern std::string UserDir;        // per-user folder, slashes only
 extern float FrameDelta;           // last frame in 60-fps frames
 extern int ScreenId;               // next screen to run
 extern int CheatsEnabled, NoSounds, EditionMode;
+extern int DebugChatter;           // --debug: developer chatter in the log
+extern int TextEntryActive;        // 1 while the player types a name
+extern plat::Image PointImage;     // one-pixel probe, handle at its centre
 extern int ScaleMode;              // 0 stretch, 2 keep aspect
 extern std::shared_ptr<TDeltaTime> DeltaTime;
 extern std::shared_ptr<TMouse> Mouse;
@@ -48,6 +52,9 @@ struct Letterbox {
     float offsetX = 0, offsetY = 0;
 };
 extern Letterbox CurrentLetterbox;
+
+// Developer chatter: written to the log only with cheats or --debug.
+void DevLog(const std::string& line);
 
 float Lerp(float a, float b, float t);
 float BounceOffset(float t, float amplitude, int halfWaves);

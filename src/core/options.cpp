@@ -99,7 +99,9 @@ void TOptions::initScreen() { OpenScreen(); }
 
 void TOptions::OpenScreen() {
     OpenDisplay(fullscreen, ratio4To3);
-    plat::SetWindowIcon();
+    // A switch the display refused falls back; the setting tells what is.
+    fullscreen = plat::CurrentMode().fullscreen ? 1 : 0;
+    SetWindowIcon();
     // A custom pointer restored from the settings (or kept across a mode
     // switch) must not show the system pointer beside it.
     if (Mouse && Mouse->isCustom) plat::HideMouse();
@@ -111,7 +113,7 @@ void TOptions::SwitchScreen() {
     else
         goFullscreen();
     SaveSettings();
-    plat::SetWindowIcon();
+    SetWindowIcon();
 }
 
 float TOptions::CountSoundVol() const { return soundVol / 10; }

@@ -27,10 +27,53 @@
 #include "match3/powerup.h"
 #include "platform/platform.h"
 
+std::function<void(int step)> LoadingStepHook;
+
+int HandleCommandLine(const std::vector<std::string>& args, std::string& out) {
+    out.clear();
+    for (size_t i = 1; i < args.size(); i++) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            out = "Usage: dustrider [--debug]\n"
+                  "A Western adventure of match-3 boards, hidden pictures and gunfights.\n\n"
+                  "  --debug     write developer messages to the log (standard error)\n"
+                  "  --help      show this help and exit\n"
+                  "  --version   show the version and exit\n\n"
+                  "Run it from the folder that holds its game/ data folder. Settings and players\n"
+                  "are kept under $XDG_DATA_HOME/velmorra/Dustrider; screenshots (F) go to the\n"
+                  "pictures folder, in a Dustrider folder.\n";
+            return 0;
+        }
+        if (a == "--version") {
+            out = AppName + " " + AppVersion + "\n";
+            return 0;
+        }
+        if (a == "--debug") {
+            DebugChatter = 1;
+            continue;
+        }
+        out = "dustrider: unknown option '" + a + "'\nTry 'dustrider --help'.\n";
+        return 2;
+    }
+    return -1;
+}
+
+std::string MissingDisplay(const char* display, const char* wayland, const char* videoDriver) {
+    auto set = [](const char* v) { return v && *v; };
+    // A chosen video driver is trusted; it may need neither variable.
+    if (set(videoDriver) || set(display) || set(wayland)) return std::string();
+    return "Dustrider needs a graphical desktop: neither DISPLAY nor WAYLAND_DISPLAY is set, so there is no "
+           "screen to open its window on.";
+}
+
 void LoadingSequence() {
     // Each screen's set-up is added here, in its place, as the screen exists.
     // Every numbered step moves the loading bar once, done or not yet.
-    auto step = [] { LoadingScr::AddProgress(); };
+    int done = 0;
+    auto step = [&done] {
+        LoadingScr::AddProgress();
+        if (LoadingStepHook) LoadingStepHook(++done);
+    };
     Options->Setup(); step();               // 1
     GlobalSnd->setup(); step();             // 2
     MainMenu->setup(); step();              // 3
@@ -93,5 +136,8 @@ void InitGame() {
     LoadingScr::Start();
     LoadClasses();              // 11
     LoadButtonBackImages();     // 12
+    SetWindowIcon();            // 13
+    PointImage = plat::LoadImage(DataRoot + "gfx/point.png");
+    if (PointImage) plat::MidHandleImage(PointImage);
     LoadingSequence();
 }

@@ -63,7 +63,7 @@ std::string ResolveTextRef(const std::string& ref, const std::string& baseDir) {
     auto parts = SplitString(ref.substr(1, ref.size() - 2), "|", "", "");
     if (parts.size() < 2) return GetTxtLine(TTxtFile(), 0);
     auto file = LoadTxtFile(baseDir + parts[0]);
-    return GetTxtLine(file, int(ParseFloatPrefix(parts[1])));
+    return GetTxtLine(file, TruncToInt(ParseNumberPrefix(parts[1])));
 }
 
 std::string ReplaceBaseDir(const std::string& path) { return ReplaceAll(path, "[BDIR]", DataRoot); }
@@ -75,7 +75,7 @@ int ParseBool(const std::string& text) {
     std::string u = UpperCase(text);
     if (u == "0" || u == "FALSE") return 0;
     if (u == "1" || u == "TRUE") return 1;
-    return int(ParseFloatPrefix(text));
+    return TruncToInt(ParseNumberPrefix(text));
 }
 
 int ParseBlend(const std::string& text) {
@@ -85,5 +85,5 @@ int ParseBlend(const std::string& text) {
     if (u == "ALPHABLEND") return 3;
     if (u == "LIGHTBLEND") return 4;
     if (u == "SHADEBLEND") return 5;
-    return int(ParseFloatPrefix(text));
+    return TruncToInt(ParseNumberPrefix(text));
 }

@@ -55,6 +55,7 @@ void TMouse::clear() {
     x = y = -1000;
     plat::MouseHit(1);
     plat::MouseHit(2);
+    plat::MouseReleased(1);
     plat::FlushMouse();
 }
 
@@ -76,7 +77,10 @@ void TMouse::update() {
     leftPressed = plat::MouseHit(1);
     rightPressed = plat::MouseHit(2);
     leftHolded = plat::MouseDown(1) ? 1 : 0;
-    leftReleased = (lastLeftHolded && !leftHolded) ? 1 : 0;
+    // Releases are read as events: a quick tap that starts and ends between
+    // two frames never shows as held, yet it is a click.
+    const int releases = plat::MouseReleased(1);
+    leftReleased = (releases > 0 || (lastLeftHolded && !leftHolded)) ? 1 : 0;
     vx = x - ox;
     vy = y - oy;
 }

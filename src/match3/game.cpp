@@ -201,7 +201,7 @@ void TM3Game::LoadM3Chips(const std::string& path, int32_t queued, int32_t defer
         } else if (const int32_t animCount = ReadFrameCount(*f, p + "::anims::i"); animCount > 0) {
             const std::string a = p + "::anims::";
             const int32_t frames = ReadFrameCount(*f, a + "allFrames::i");
-            plat::DebugLog("Len: " + std::to_string(frames));
+            DevLog("Len: " + std::to_string(frames));
             for (int32_t i = 1; i <= frames; ++i) {
                 kind->gfxPaths.push_back(M3KindPicturePath(f->getString(a + "allFrames::Frame" + std::to_string(i))));
                 kind->gfx.push_back(LoadKindPicture(kind->gfxPaths.back(), queued, deferred));

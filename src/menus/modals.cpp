@@ -152,6 +152,7 @@ void TEnterText::draw() {
 
 int TEnterText::checkEntry() {
     // Exact spelling, ignoring case only.
+    if (!ownName.empty() && EqualsNoCase(ownName, entry)) return 0;
     for (const auto& name : MenuProfileNames())
         if (EqualsNoCase(name, entry)) return 1;
     return 0;
@@ -159,6 +160,8 @@ int TEnterText::checkEntry() {
 
 int TEnterText::checkEntry1() {
     const std::string key = NameKey(entry);
+    // Renaming: keeping one's own name (or changing only its case) is no clash.
+    if (!ownName.empty() && NameKey(ownName) == key) return 0;
     for (const auto& name : MenuProfileNames())
         if (NameKey(name) == key) return 1;
     return 0;
@@ -192,6 +195,7 @@ void TEnterText::update() {
 void TEnterText::prepare(TEkran* caller, const std::string& initial, const std::string&, int cancelFlag) {
     ekran = caller;
     entry = initial;
+    ownName = initial;
     alpha = 0;
     dAlpha = 1;
     dFade = 0;
@@ -203,6 +207,11 @@ void TEnterText::prepare(TEkran* caller, const std::string& initial, const std::
 
 std::string TEnterText::mainloop(TEkran* caller, const std::string& initial, const std::string& spare,
                                  int cancelFlag) {
+    // While a name is typed its letters are letters, not screenshot keys.
+    struct Typing {
+        Typing() { TextEntryActive = 1; }
+        ~Typing() { TextEntryActive = 0; }
+    } typing;
     prepare(caller, initial, spare, cancelFlag);
     do {
         plat::Cls();
@@ -231,7 +240,22 @@ void TEnterText::TypeChar(int c) {
     for (const auto& f : forbiddenChars)
         if (f == typed) return;
     if (plat::Utf8Length(entry) >= size_t(kMaxChars)) return;
-    plat::AppendUtf8(entry, UpperChar(char32_t(c)));
+    std::string longer = entry;
+    plat::AppendUtf8(longer, UpperChar(char32_t(c)));
+    // Wide letters fill the line before the count does.
+    if (!FitsField(longer)) return;
+    entry = longer;
+}
+
+bool TEnterText::FitsField(const std::string& text) const {
+    if (!font) return true;
+    const plat::Font was = plat::GetFont();
+    plat::SetFont(font);
+    const int w = int(plat::TextWidth(text));
+    const float cursor = plat::TextWidth("A");
+    plat::SetFont(was);
+    const float left = float(500 - w / 2);
+    return left >= kFieldLeft && left + float(w) + cursor <= kFieldRight;
 }
 
 void TEnterText::_controlKeyboard() {
@@ -328,9 +352,12 @@ int TPopUp::mainloop() {
         update();
         draw();
         FrameFlip();
+        const int key = ReadAnswerKey();
         // Answered once: a second click while it slides away changes nothing.
         if (dShowPer == 1) {
-            if (isButtonClicked("OK")) goOk();
+            if (key == CancelKey) goCancel();
+            else if (key == ConfirmKey) goOk();
+            else if (isButtonClicked("OK")) goOk();
             else if (isButtonClicked("CANCEL")) goCancel();
         }
     } while (!(showPer == 0 && dShowPer == 0));
@@ -409,6 +436,7 @@ void TContinueGame::prepare() {
     fade = dFade = 0;
     wynik = 0;
     _prepareDelta();
+    DropAnswerKeys();
     if (GlobalSnd) GlobalSnd->ShowUp();
 }
 
@@ -419,8 +447,11 @@ int TContinueGame::mainloop() {
         update();
         draw();
         FrameFlip();
+        const int key = ReadAnswerKey();
         if (dShowPer == 1 && dFade == 0) {
-            if (isButtonClicked("Continue")) goContinue();
+            if (key == CancelKey) goBack();
+            else if (key == ConfirmKey) goContinue();
+            else if (isButtonClicked("Continue")) goContinue();
             else if (isButtonClicked("New")) goNew();
             else if (isButtonClicked("Back")) goBack();
         }
@@ -498,6 +529,7 @@ void TPauseGame::prepare() {
     MenuSaveProfiles();
     _prepareDraw();
     _prepareDelta();
+    DropAnswerKeys();
 }
 
 int TPauseGame::mainLoop(TEkran* paused) {
@@ -508,8 +540,11 @@ int TPauseGame::mainLoop(TEkran* paused) {
         update();
         draw();
         FrameFlip();
+        const int key = ReadAnswerKey();
         if (dShowPer == 1 && dFade == 0) {
-            if (isButtonClicked("RESUME")) goResume();
+            // Escape and Enter both resume: the answer that loses nothing.
+            if (key != NoAnswerKey) goResume();
+            else if (isButtonClicked("RESUME")) goResume();
             else if (isButtonClicked("OPTIONS")) goOptions();
             else if (isButtonClicked("RESTART")) goRestart();
             else if (isButtonClicked("EXIT")) goMenu();

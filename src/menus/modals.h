@@ -22,6 +22,9 @@
 class TEnterText : public TEkran {
 public:
     static constexpr int kMaxChars = 15;
+    // The name box of the panel, in screen x: the name (centred on x 500)
+    // and the cursor after it stay inside it.
+    static constexpr float kFieldLeft = 268, kFieldRight = 756;
 
     TEkran* ekran = nullptr;       // the caller, drawn behind
     TImgPtr panel;                 // handle at its centre
@@ -33,6 +36,9 @@ public:
     std::vector<std::string> forbiddenChars;
     std::string txtAlready;
     int exists = 0;                // 1 while entry names an existing player
+    // The text the entry opened with: when renaming, the player's own name,
+    // which is never "taken" by that player.
+    std::string ownName;
 
     void setup() override;
     // This screen's text has a soft shadow and the screen's alpha.
@@ -56,8 +62,10 @@ public:
     virtual int checkEntry1();
 
     // One typed character: appended (upper-cased), or dropped when it is
-    // forbidden, a control code, or the entry is full.
+    // forbidden, a control code, or the entry is full (by count or by width).
     void TypeChar(int c);
+    // Does `text`, with the cursor after it, fit on the name line in `font`?
+    bool FitsField(const std::string& text) const;
 };
 using TEnterTextPtr = std::shared_ptr<TEnterText>;
 extern TEnterTextPtr EnterText;

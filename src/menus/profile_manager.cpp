@@ -356,6 +356,7 @@ void TProfileManager::prepare() {
     showPer = 0;
     dShowPer = 1;
     over = nullptr;
+    DropAnswerKeys();
     if (GlobalSnd) GlobalSnd->playMySound("moveUp");
 }
 
@@ -366,7 +367,9 @@ int32_t TProfileManager::mainloop() {
         update();
         draw();
         FrameFlip();
-        if (isButtonClicked("OK")) goOk();
+        // Escape and Enter close the list as OK does.
+        const bool key = ReadAnswerKey() != NoAnswerKey;
+        if (isButtonClicked("OK") || (key && dShowPer == 1)) goOk();
         // While the panel slides away nothing else opens over it.
         if (dShowPer == 1) {
             if (isButtonClicked("NEW")) goNew();

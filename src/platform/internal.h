@@ -32,6 +32,7 @@ struct InputState {
     std::array<bool, KEY_COUNT> down{};
     std::deque<int> chars;
     std::array<int, 4> mouseHits{};
+    std::array<int, 4> mouseReleases{};
     std::array<bool, 4> mouseDown{};
     int wheel = 0;
     float winX = 0, winY = 0;           // window coordinates
@@ -42,6 +43,9 @@ struct InputState {
     void mouseButton(int b, bool d) {
         if (b < 1 || b > 3) return;
         if (d && !mouseDown[b]) mouseHits[b]++;
+        // Counted as events, so a press and release between two frames is
+        // still a whole click; a release of a press that was flushed is not.
+        if (!d && mouseDown[b]) mouseReleases[b]++;
         mouseDown[b] = d;
     }
 };
@@ -64,8 +68,11 @@ struct Backend {
     virtual void setPointerVisible(bool v) = 0;
     virtual void messageBox(const std::string& title, const std::string& text) = 0;
     virtual void setTitle(const std::string& t) = 0;
-    virtual void setIcon() {}
+    virtual void setIcon(int w, int h, const std::vector<uint8_t>& rgba) = 0;
     virtual std::string appDataDir() = 0;
+    virtual std::string picturesDir() = 0;
+    // Why no window could be opened; empty when nothing is known.
+    virtual std::string displayProblem() { return std::string(); }
     [[noreturn]] virtual void exitNow(int code) = 0;
     DisplayMode mode;
     InputState input;

@@ -100,12 +100,18 @@ float FontAscent(const Font& f);
 // ---------------------------------------------------------------- display
 
 struct DisplayMode { int width = 0, height = 0; bool fullscreen = false; int hz = 60; };
-bool OpenGraphics(const DisplayMode& mode);   // opens or re-modes the one window
+// Opens or re-modes the one window. False when the result is not the mode
+// asked for; CurrentMode then tells what the window really is (width 0 when
+// there is none).
+bool OpenGraphics(const DisplayMode& mode);
 DisplayMode CurrentMode();
+// Why the display could not be opened, for the player; empty when unknown.
+std::string DisplayProblem();
 int DesktopWidth();
 int DesktopHeight();
 void SetWindowTitle(const std::string& utf8);
-void SetWindowIcon();
+// Sets the window's icon from a picture file; false (and a debug line) when it cannot be read.
+bool SetWindowIcon(const std::string& pngPath);
 // Device pixels of the drawable area.
 int DeviceWidth();
 int DeviceHeight();
@@ -147,6 +153,7 @@ int GetChar();                 // next typed character (code point), 0 when none
 void FlushKeys();
 int MouseHit(int button);      // 1 left, 2 right, 3 middle: clicks since last query
 bool MouseDown(int button);
+int MouseReleased(int button); // releases since last query, however short the press
 int MouseZ();                  // wheel position
 float MouseX();                // pointer in the virtual resolution
 float MouseY();
@@ -191,6 +198,10 @@ bool SaveText(const std::string& path, const std::string& utf8);  // encoded per
 std::string RealPath(const std::string& path);
 std::string AppDataDir();   // per-user data folder (XDG data home), no trailing slash
 std::string CurrentDir();
+// The player's pictures folder (where screenshots go); may not exist yet.
+std::string PicturesDir();
+// The pictures folder named by the text of a user-dirs.dirs file, else home + "/Pictures".
+std::string PicturesDirFrom(const std::string& home, const std::string& userDirs);
 
 // ---------------------------------------------------------------- time, chance, messages
 

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/rcm.h"
 #include "core/sound.h"
+#include "core/strutil.h"
 #include "core/timing.h"
 #include "progression/profile.h"
 #include "progression/shop_screen.h"
@@ -146,14 +147,14 @@ void TMapScreen::_SetupMapLevels() {
     if (!file) {
         plat::DebugLog("map: no marker file " + path);
     } else {
-        const int32_t count = int32_t(file->getFloat("levels::i", 0, 0));
+        const int32_t count = TruncToInt(file->getFloat("levels::i", 0, 0));
         // A broken count must not stall the loading.
         const int32_t n = std::max(0, std::min(count, 1000));
         for (int32_t i = 1; i <= n; i++) {
             auto m = std::make_shared<TMapLevel>();
             const std::string key = "levels::level" + std::to_string(i);
-            m->x = int32_t(file->getFloat(key, 0, 0));
-            m->y = int32_t(file->getFloat(key, 1, 0));
+            m->x = TruncToInt(file->getFloat(key, 0, 0));
+            m->y = TruncToInt(file->getFloat(key, 1, 0));
             m->id = i;
             m->Hide();
             mapLevels.push_back(m);

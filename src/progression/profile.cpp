@@ -369,7 +369,7 @@ int32_t TProfile::QUEST_Continue() {
 
 int32_t TProfile::QUEST_GetNextLevel() {
     levelId++;
-    Log("levelId = " + std::to_string(levelId));
+    DevLog("levelId = " + std::to_string(levelId));
     if (levelId < kStoryLevels + 1) {
         QUEST_GetCurrentLevel();
         return ScreenMap;
@@ -403,7 +403,7 @@ TBackgroundPtr TProfile::QUEST_GetBackground() { return GetBackgroundForLevel(le
 
 void TProfile::Update_LevelData_Won(int32_t /*unused*/, const TLevelPtr& won) {
     TProfileLevelPtr r = GetMyLevelData(levelId);
-    Log("UPDATING LEVEL - " + std::to_string(levelId) + "   Levels: " + std::to_string(levelDatas.size()));
+    DevLog("UPDATING LEVEL - " + std::to_string(levelId) + "   Levels: " + std::to_string(levelDatas.size()));
     r->isPassed = 1;
     r->isPlayedOnce = 1;
     r->isUnlocked = 1;

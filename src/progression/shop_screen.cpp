@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/rcm.h"
 #include "core/sound.h"
+#include "core/strutil.h"
 #include "core/textfile.h"
 #include "core/timing.h"
 #include "progression/profile.h"
@@ -181,22 +182,22 @@ void TShopScreen::SetupShopElements() {
     auto texts = LoadTxtFile(ReplaceLang(DataRoot + "txt/#LANG#/shopItems.txt"));
     if (!texts) plat::DebugLog("shop: no item texts");
     for (size_t i = 0; i < BuyPrice.size(); i++) {
-        BuyPrice[i] = int32_t(file->getFloat("shop::BuyPrice" + std::to_string(i), 0, 0));
+        BuyPrice[i] = TruncToInt(file->getFloat("shop::BuyPrice" + std::to_string(i), 0, 0));
         if (BuyPrice[i] <= 0) plat::DebugLog("shop: tool " + std::to_string(i) + " has no price");
     }
-    const int32_t count = std::clamp(int32_t(file->getFloat("shop::i", 0, 0)), 0, 1000);
+    const int32_t count = std::clamp(TruncToInt(file->getFloat("shop::i", 0, 0)), 0, 1000);
     for (int32_t n = 1; n <= count; n++) {
         const std::string k = "shop::item" + std::to_string(n) + "::";
         auto b = std::make_shared<TShopButton>();
         b->shop = this;
-        b->id = int32_t(file->getFloat(k + "id", 0, 0));
-        b->cena = int32_t(file->getFloat(k + "price", 0, 0));
-        b->level = int32_t(file->getFloat(k + "level", 0, 0));
-        b->x = int32_t(file->getFloat(k + "position", 0, 0));
-        b->y = int32_t(file->getFloat(k + "position", 1, 0));
+        b->id = TruncToInt(file->getFloat(k + "id", 0, 0));
+        b->cena = TruncToInt(file->getFloat(k + "price", 0, 0));
+        b->level = TruncToInt(file->getFloat(k + "level", 0, 0));
+        b->x = TruncToInt(file->getFloat(k + "position", 0, 0));
+        b->y = TruncToInt(file->getFloat(k + "position", 1, 0));
         if (texts) {
-            b->name = GetTxtLine(texts, int(file->getFloat(k + "name", 0, 0)));
-            b->opis = GetTxtLine(texts, int(file->getFloat(k + "description", 0, 0)));
+            b->name = GetTxtLine(texts, TruncToInt(file->getFloat(k + "name", 0, 0)));
+            b->opis = GetTxtLine(texts, TruncToInt(file->getFloat(k + "description", 0, 0)));
         }
         const std::string imgName = file->getString(k + "img", 0);
         // The picture name is a plain file name inside the shop folder.
@@ -208,10 +209,10 @@ void TShopScreen::SetupShopElements() {
             b->img = LoadImg(DataRoot + "gfx/gui/shopScreen/" + imgName);
         }
         MidHandleImg(b->img);
-        b->powerupid = int32_t(file->getFloat(k + "PowerUpId", 0, 0));
+        b->powerupid = TruncToInt(file->getFloat(k + "PowerUpId", 0, 0));
         if (b->powerupid < 0 || b->powerupid >= kUpgradeLines)
             plat::DebugLog("shop: item " + std::to_string(n) + " names no upgrade line");
-        b->active = int32_t(file->getFloat(k + "active", 0, 0));
+        b->active = TruncToInt(file->getFloat(k + "active", 0, 0));
         b->alpha = 1;
         shopItems.push_back(b);
     }
@@ -297,6 +298,7 @@ void TShopScreen::prepare() {
     _updateShow();
     _prepareDraw();
     _prepareDelta();
+    DropAnswerKeys();
     if (GlobalSnd) GlobalSnd->ShowUp();
 }
 
@@ -429,7 +431,9 @@ int32_t TShopScreen::mainloop(TEkran* map) {
         update();
         draw();
         FrameFlip();
-        if (isButtonClicked("exit")) {
+        // Escape and Enter leave the shop as its exit button does.
+        const bool key = ReadAnswerKey() != NoAnswerKey && dShowPer == 1;
+        if (isButtonClicked("exit") || key) {
             dShowPer = 0;
             if (GlobalSnd) GlobalSnd->HideDown();
             for (auto& b : viewShopItems) b->dShowPer = 0;

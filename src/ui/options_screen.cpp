@@ -187,6 +187,7 @@ void TOptions::prepare() {
     SetELState("Credits", fromMenu ? 1 : 0, fromMenu ? 1 : 0);
     if (GlobalSnd) GlobalSnd->ShowUp();
     _prepareDelta();
+    DropAnswerKeys();
 }
 
 int32_t TOptions::mainloop(TEkran* caller) {
@@ -197,8 +198,10 @@ int32_t TOptions::mainloop(TEkran* caller) {
         update();
         draw();
         FrameFlip();
+        // Escape (the way back) and Enter close the options as OK does.
+        const bool key = ReadAnswerKey() != NoAnswerKey && dShowPer == 1;
         // Buttons and GUI objects play their click sound themselves.
-        if (isButtonClicked("OK")) {
+        if (isButtonClicked("OK") || key) {
             dShowPer = 0;
             dAlpha = 0;
             if (GlobalSnd) GlobalSnd->HideDown();

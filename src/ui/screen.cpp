@@ -4,6 +4,7 @@
 #include <functional>
 #include <unordered_set>
 
+#include "core/app.h"
 #include "core/globals.h"
 #include "core/rcm.h"
 #include "core/sound.h"
@@ -50,7 +51,7 @@ void SetDrawDefaults() {
 // ---------------------------------------------------------------- shared pictures
 
 void TEkran::SetupForAll() {
-    plat::DebugLog("SETUP FOR ALL");
+    DevLog("SETUP FOR ALL");
     if (sharedLoaded_) {
         plat::DebugLog("SetupForAll called twice");
         plat::Exit(1);
@@ -240,10 +241,9 @@ void TEkran::_updateFade2() { ApproachValue(fade2, dFade2, f2Speed * FrameDelta)
 void TEkran::_updatePer() { ApproachValue(per, dPer, pSpeed * FrameDelta); }
 
 void TEkran::_updateScreenElements() {
-    // Designers edit an element file and see it at once; the key test comes
-    // last so O is not swallowed from screens that use it when cheats are off.
-    if (CheatsEnabled && !ElementsUrl.empty() && plat::KeyDown(plat::KEY_LCONTROL) && plat::KeyHit(plat::KEY_O))
-        LoadScreenElements(ElementsUrl, 0, 0);
+    // Designers edit an element file and see it at once. The chord is read
+    // by the frame update every frame, so an old O press cannot fire it.
+    if (TakeElementsReloadRequest() && CheatsEnabled && !ElementsUrl.empty()) LoadScreenElements(ElementsUrl, 0, 0);
     const std::vector<TScreenElementPtr> list = allElements;
     for (const auto& e : list)
         if (auto b = std::dynamic_pointer_cast<TSEButton>(e)) b->update();
@@ -331,3 +331,15 @@ void TEkran::Fade2Me(float target, float start) {
 float TEkran::CountY(float t) {
     return float(CounterSize) - float(CounterSize) * std::sin(t * float(M_PI) / 2);
 }
+
+// ---------------------------------------------------------------- modal keys
+
+int TEkran::ReadAnswerKey() {
+    const bool cancel = plat::KeyHit(plat::KEY_ESCAPE) > 0;
+    const bool confirm = plat::KeyHit(plat::KEY_ENTER) > 0;
+    // Both at once: the careful answer.
+    if (cancel) return CancelKey;
+    return confirm ? ConfirmKey : NoAnswerKey;
+}
+
+void TEkran::DropAnswerKeys() { ReadAnswerKey(); }

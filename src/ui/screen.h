@@ -123,6 +123,14 @@ public:
     // Slide-in offset of a panel CounterSize high: CounterSize at t = 0, 0 at t = 1.
     virtual float CountY(float t);
 
+    // Escape and Enter for a modal screen: its Cancel/Back and its default
+    // answer. Read every frame of the modal's loop, so a press is answered in
+    // its own frame or dropped, never kept for a later screen.
+    enum AnswerKey { NoAnswerKey = 0, CancelKey = 1, ConfirmKey = 2 };
+    static int ReadAnswerKey();
+    // Forgets Escape and Enter pressed before the modal opened.
+    static void DropAnswerKeys();
+
 private:
     static bool sharedLoaded_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/app.h"
 #include "core/globals.h"
+#include "core/options.h"
 #include "core/timing.h"
 #include "test_support.h"
 
@@ -66,4 +67,91 @@ TEST_F(DisplayTest, UserFoldersUnderTheDataHome) {
     EXPECT_EQ(UserDir, d.str() + "/share/velmorra/Dustrider");
     EXPECT_EQ(plat::FileType(UserDir + "/Data"), 2);
     EXPECT_EQ(plat::FileType(UserDir + "/Profiles"), 2);
+}
+
+TEST_F(DisplayTest, NoDisplayEndsWithAClearMessageAndAnErrorCode) {
+    for (int full : {1, 0}) {
+        hl::Options o;
+        o.noDisplay = true;
+        hl::Init(o);
+        testing::internal::CaptureStderr();
+        int code = -1;
+        try {
+            OpenDisplay(full, 0);
+        } catch (const hl::ExitCalled& e) {
+            code = e.code;
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(code, -1) << "the game went on without a display";
+        EXPECT_NE(code, 0);
+        EXPECT_NE(err.find("cannot open its window"), std::string::npos) << err;
+    }
+    // Before any of that, a session without a display is told at once.
+    EXPECT_NE(MissingDisplay(nullptr, "", nullptr), "");
+    EXPECT_EQ(MissingDisplay(":0", nullptr, nullptr), "");
+    EXPECT_EQ(MissingDisplay(nullptr, "wayland-0", nullptr), "");
+    EXPECT_EQ(MissingDisplay(nullptr, nullptr, "kmsdrm"), "");
+}
+
+TEST_F(DisplayTest, RefusedFullScreenFallsBackToAWorkingWindow) {
+    hl::Options o;
+    o.desktopW = 1024;
+    o.desktopH = 768;
+    o.keepWindowedSize = true;   // the display will not go full screen
+    hl::Init(o);
+    Mouse = std::make_shared<TMouse>();
+    OpenDisplay(0, 0);
+    ASSERT_EQ(plat::CurrentMode().width, 800);
+    OpenDisplay(1, 0);
+    const auto m = plat::CurrentMode();
+    EXPECT_FALSE(m.fullscreen);
+    EXPECT_EQ(m.width, 800);
+    // The letterbox fits the window there is, so the pointer lands where it points.
+    hl::MouseMoveTo(400, 300);
+    Mouse->update();
+    EXPECT_FLOAT_EQ(Mouse->x, 512);
+    EXPECT_FLOAT_EQ(Mouse->y, 384);
+    hl::MouseMoveTo(800, 600);
+    Mouse->update();
+    EXPECT_FLOAT_EQ(Mouse->x, 1024);
+    EXPECT_FLOAT_EQ(Mouse->y, 768);
+    // The setting follows what the display did, so the options show the truth.
+    TOptions options;
+    options.fullscreen = 0;
+    options.goFullscreen();
+    EXPECT_EQ(options.fullscreen, 0);
+    EXPECT_FALSE(plat::CurrentMode().fullscreen);
+    Mouse.reset();
+}
+
+TEST(App, CommandLine) {
+    struct Case { std::vector<std::string> args; int code; const char* says; };
+    const Case cases[] = {
+        {{"dustrider"}, -1, ""},
+        {{"dustrider", "--help"}, 0, "Usage: dustrider"},
+        {{"dustrider", "--version"}, 0, "Dustrider 1."},
+        {{"dustrider", "--frobnicate"}, 2, "unknown option '--frobnicate'"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(HandleCommandLine(c.args, out), c.code) << c.args.back();
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    }
+    std::string out;
+    EXPECT_EQ(HandleCommandLine({"dustrider", "--debug"}, out), -1);
+    EXPECT_EQ(DebugChatter, 1);
+    DebugChatter = 0;
+}
+
+TEST(App, DeveloperChatterOnlyWithCheatsOrTheDebugFlag) {
+    struct Case { int cheats, debug; bool written; };
+    for (Case c : {Case{0, 0, false}, Case{1, 0, true}, Case{0, 1, true}}) {
+        CheatsEnabled = c.cheats;
+        DebugChatter = c.debug;
+        testing::internal::CaptureStderr();
+        DevLog("Len: 4");
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("Len: 4") != std::string::npos, c.written) << c.cheats << c.debug;
+    }
+    CheatsEnabled = DebugChatter = 0;
 }

@@ -448,3 +448,22 @@ TEST_F(OptionsScreenTest, FromAnotherScreenTheCreditsButtonIsHiddenAndTheToggles
 }
 
 }  // namespace
+
+TEST_F(OptionsScreenTest, EscapeAndEnterCloseTheOptionsAsOkDoes) {
+    opts->fullscreen = 0;
+    opts->ratio4To3 = 1;
+    opts->initScreen();
+    opts->Setup();
+    LoadQueuedResources();
+    CallerScreen caller;
+    for (int key : {plat::KEY_ESCAPE, plat::KEY_ENTER}) {
+        plat::headless::KeyPress(key);   // before the options opened: not for them
+        plat::headless::KeyRelease(key);
+        const int f0 = plat::headless::FramesPresented();
+        plat::headless::KeyPress(key, f0 + 30);
+        plat::headless::KeyRelease(key, f0 + 31);
+        plat::headless::AtFrame(f0 + 200, [] { throw std::runtime_error("the options never closed"); });
+        EXPECT_EQ(opts->mainloop(&caller), 0);
+        EXPECT_GT(plat::headless::FramesPresented(), f0 + 40) << key;
+    }
+}

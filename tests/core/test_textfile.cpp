@@ -60,6 +60,9 @@ TEST(TextFile, ParseBoolAndBlend) {
         {"FALSE", 0, 0}, {"1", 1, 1}, {"0", 0, 0}, {"2", 2, 2}, {"abc", 0, 0},
         {"lightblend", 0, 4}, {"MaskBlend", 0, 1}, {"SOLIDBLEND", 0, 2}, {"alphablend", 0, 3},
         {"shadeblend", 0, 5},
+        // Far out of range: clamped, never undefined.
+        {"1e30", 2147483647, 2147483647}, {"-1e30", -2147483647 - 1, -2147483647 - 1},
+        {"1e400", 2147483647, 2147483647}, {"2.9", 2, 2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseBool(c.in), c.b) << c.in;

@@ -52,11 +52,15 @@ TEST_F(TimingTest, ClickBetweenFramesAndHeldButton) {
     hl::MousePress(1);
     hl::MouseRelease(1);
     Mouse->update();
+    // A tap between two updates is a whole click: pressed and released.
     EXPECT_EQ(Mouse->leftPressed, 1);
     EXPECT_EQ(Mouse->leftHolded, 0);
-    EXPECT_EQ(Mouse->leftReleased, 0);
+    EXPECT_EQ(Mouse->leftReleased, 1);
     EXPECT_FLOAT_EQ(Mouse->x, 100);
     EXPECT_FLOAT_EQ(Mouse->y, 200);
+
+    Mouse->update();
+    EXPECT_EQ(Mouse->leftReleased, 0) << "the tap counts once";
 
     // Held over three updates, then let go.
     hl::MousePress(1);
@@ -71,6 +75,14 @@ TEST_F(TimingTest, ClickBetweenFramesAndHeldButton) {
     EXPECT_EQ(presses[1] + presses[2] + presses[3], 0);
     EXPECT_EQ(releases[0] + releases[1] + releases[2], 0);
     EXPECT_EQ(releases[3], 1);
+
+    // A press cleared away (a modal closed on it) does not click on its release.
+    hl::MousePress(1);
+    Mouse->update();
+    Mouse->clear();
+    hl::MouseRelease(1);
+    Mouse->update();
+    EXPECT_EQ(Mouse->leftReleased, 0);
 }
 
 TEST_F(TimingTest, ClearAndRectangles) {

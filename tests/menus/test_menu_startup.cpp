@@ -30,6 +30,8 @@ protected:
         DeltaTime.reset();
         Mouse.reset();
         GlobalSnd.reset();
+        PointImage.reset();
+        LoadingStepHook = nullptr;
         HeadlessTest::TearDown();
     }
     // Clicks a button of `screen` where it stands now.
@@ -52,11 +54,52 @@ TEST_F(StartupTest, FreshStartReachesTheMenuAndANewPlayerStartsTheStory) {
     hl::Init(opts);
     hl::SetFrameMs(100);
     const std::string userDir = plat::AppDataDir();
+    // At the end of each loading step: which screens have their files by now.
+    auto has = [](const auto& screen) { return screen && !screen->ElementsUrl.empty(); };
+    std::vector<int> steps;
+    std::vector<std::string> firstSeen(25);
+    LoadingStepHook = [&](int step) {
+        steps.push_back(step);
+        const std::pair<const char*, bool> screens[] = {
+            {"Options", has(Options)}, {"MainMenu", has(MainMenu)}, {"EnterText", has(EnterText)},
+            {"PopUp", has(PopUp)}, {"PauseGame", has(PauseGame)}, {"ContinueGame", has(ContinueGame)},
+            {"MapScreen", has(MapScreen)}, {"M3Summary", has(M3Summary)}, {"ShopScreen", has(ShopScreen)},
+            {"ProfileManager", ProfileManager && ProfileManager->loadedOnce == 1},
+        };
+        for (const auto& [name, loaded] : screens) {
+            bool before = false;
+            for (const auto& seen : firstSeen) before = before || seen.find(std::string(name) + ";") != std::string::npos;
+            if (loaded && !before && step >= 1 && step <= 24) firstSeen[size_t(step)] += std::string(name) + ";";
+        }
+    };
     InitGame();
+    LoadingStepHook = nullptr;
     RegisterMainMenuScreen();
     RegisterQuestScreens();
     EXPECT_EQ(LoadingScr::loadingAlpha, 0.f) << "the loading screen was hidden";
-    EXPECT_GE(LoadingScr::progress, 24);
+    std::vector<int> oneTo24(24);
+    for (int i = 0; i < 24; i++) oneTo24[size_t(i)] = i + 1;
+    EXPECT_EQ(steps, oneTo24);
+    // Each screen loads in its own step, in the order the game depends on.
+    std::vector<std::string> expectSeen(25);
+    expectSeen[1] = "Options;";
+    expectSeen[3] = "MainMenu;";
+    expectSeen[4] = "EnterText;";
+    expectSeen[6] = "PopUp;";
+    expectSeen[7] = "PauseGame;";
+    expectSeen[8] = "ContinueGame;";
+    expectSeen[12] = "MapScreen;";
+    expectSeen[16] = "M3Summary;";
+    expectSeen[19] = "ShopScreen;";
+    expectSeen[24] = "ProfileManager;";
+    EXPECT_EQ(firstSeen, expectSeen);
+    // The window has its icon and the hit-test probe is there.
+    int iconW = 0, iconH = 0;
+    hl::WindowIconSize(iconW, iconH);
+    EXPECT_GE(iconW, 32);
+    EXPECT_EQ(iconW, iconH);
+    ASSERT_TRUE(PointImage);
+    EXPECT_FLOAT_EQ(plat::ImageHandleX(PointImage), plat::ImageWidth(PointImage) / 2.f);
     EXPECT_TRUE(hl::MessageBoxes().empty()) << hl::MessageBoxes().front();
 
     // The script: wait for the menu, open the player list from the greeting,

@@ -112,21 +112,47 @@ TEST_F(EnterTextTest, ExistingNameShowsTheWarningAndEnterDoesNothing) {
     EXPECT_EQ(EnterText->exists, 0);
 }
 
-TEST_F(EnterTextTest, RenamingStartsRefusedUntilTheTextDiffers) {
+TEST_F(EnterTextTest, RenamingOpensOnTheOwnNameWithoutAWarning) {
     ProfileManager = std::make_shared<TProfileManager>();
     ProfileManager->loadedOnce = 1;
+    ASSERT_NE(ProfileManager->CreateNewProfile("BOB"), nullptr);
     ASSERT_NE(ProfileManager->CreateNewProfile("ANNIE"), nullptr);
+    auto ok = std::dynamic_pointer_cast<TSEButton>(EnterText->GetElementByName("ok"));
+    ASSERT_NE(ok, nullptr);
     Deadline limit(200, "rename");
     int base = hl::FramesPresented();
-    int existsAtStart = -1;
-    hl::AtFrame(base + 5, [&] { existsAtStart = EnterText->exists; });
-    // Enter on the unchanged name is refused; a Backspace makes it new.
-    hl::KeyPress(plat::KEY_ENTER, base + 30);
-    hl::KeyPress(plat::KEY_BACKSPACE, base + 35);
-    hl::KeyPress(plat::KEY_ENTER, base + 40);
-    EXPECT_EQ(EnterText->mainloop(nullptr, "ANNIE", "", 0), "ANNI");
-    EXPECT_EQ(existsAtStart, 1);
-    EXPECT_EQ(hl::FramesPresented(), base + 41);
+    int existsAtStart = -1, okAtStart = -1, existsOnBob = -1;
+    hl::AtFrame(base + 5, [&] {
+        existsAtStart = EnterText->exists;
+        okAtStart = ok->visible;
+    });
+    // Another player's name is still refused; one's own, in any case, is not.
+    hl::TypeText("\x08\x08\x08\x08\x08" "bob", base + 25);
+    hl::AtFrame(base + 40, [&] { existsOnBob = EnterText->exists; });
+    hl::TypeText("\x08\x08\x08" "annie\r", base + 42);
+    EXPECT_EQ(EnterText->mainloop(nullptr, "ANNIE", "", 0), "ANNIE");
+    EXPECT_EQ(existsAtStart, 0);
+    EXPECT_EQ(okAtStart, 1);
+    EXPECT_EQ(existsOnBob, 1);
+}
+
+TEST_F(EnterTextTest, WideNamesStopAtTheEdgeOfTheLine) {
+    for (const char* typed : {"WWWWWWWWWWWWWWW\r", "MMMMMMMMMMMMMMM\r"}) {
+        // The frame just before Enter, for a look at the name in its box.
+        hl::AtFrame(hl::FramesPresented() + 34, [] {
+            hl::SavePresentedFrame(std::string(DUSTRIDER_BUILD_DIR) + "/frames/menus-enter-wide-name.png");
+        });
+        const std::string name = Run(typed);
+        EXPECT_FALSE(name.empty());
+        EXPECT_LT(name.size(), 15u) << "a full-width name would overflow the line";
+        plat::SetFont(EnterText->font);
+        const float w = float(int(plat::TextWidth(name)));
+        const float left = float(500 - int(w) / 2);
+        EXPECT_GE(left, TEnterText::kFieldLeft) << name;
+        EXPECT_LE(left + w + plat::TextWidth("A"), TEnterText::kFieldRight) << name;
+    }
+    // Narrow letters still get all fifteen.
+    EXPECT_EQ(Run("iiiiiiiiiiiiiiiii\r"), "IIIIIIIIIIIIIII");
 }
 
 // ---------------------------------------------------------------- pause
@@ -174,6 +200,22 @@ TEST_F(PauseTest, EachWayOutReturnsItsIdWithItsFade) {
             EXPECT_NEAR(px.r, 200, 2) << c.button;   // no veil, no darkening left
             EXPECT_NEAR(px.g, 100, 2) << c.button;
         }
+    }
+}
+
+TEST_F(PauseTest, EscapeOrEnterResumesButAnEarlierEscapeDoesNot) {
+    TSolidScreen paused;
+    for (int key : {plat::KEY_ESCAPE, plat::KEY_ENTER}) {
+        hl::KeyPress(key);   // pressed before the pause opened: not an answer
+        hl::KeyRelease(key);
+        const int base = hl::FramesPresented();
+        hl::KeyPress(key, base + 30);
+        hl::KeyRelease(key, base + 31);
+        Deadline limit(200, "pause keys");
+        EXPECT_EQ(PauseGame->mainLoop(&paused), 0);
+        const int after = hl::FramesPresented() - (base + 31);
+        EXPECT_GE(after, 19) << key;
+        EXPECT_LE(after, 21) << key;
     }
 }
 
@@ -228,6 +270,16 @@ TEST_F(QuestionTest, AnswersAfterThePanelHasSlidAway) {
         EXPECT_GE(after, 19) << button;
         EXPECT_LE(after, 21) << button;
         EXPECT_NEAR(Pixel(20, 20).r, 200, 2) << "the caller shows again, without the veil";
+    }
+}
+
+TEST_F(QuestionTest, EscapeCancelsAndEnterConfirms) {
+    struct Case { int key; int answer; };
+    for (Case c : {Case{plat::KEY_ESCAPE, 0}, Case{plat::KEY_ENTER, 1}}) {
+        hl::KeyPress(c.key, hl::FramesPresented() + 30);
+        hl::KeyRelease(c.key, hl::FramesPresented() + 31);
+        Deadline limit(200, "question keys");
+        EXPECT_EQ(PopUpAsk(nullptr, "Leave?"), c.answer) << c.key;
     }
 }
 
@@ -298,4 +350,16 @@ TEST_F(ContinueTest, BackContinueAndConfirmedNewStory) {
     EXPECT_EQ(ContinueGame->mainloop(), QuestStartNew);
     EXPECT_EQ(showAfterCancel, 1.f);
     EXPECT_EQ(MainMenu->dFade, 1.f);
+}
+
+TEST_F(ContinueTest, EscapeGoesBackAndEnterContinues) {
+    hl::SetFrameMs(100);
+    struct Case { int key; int result; };
+    for (Case c : {Case{plat::KEY_ESCAPE, 0}, Case{plat::KEY_ENTER, QuestContinue}}) {
+        MainMenu->fade = MainMenu->dFade = 0;
+        hl::KeyPress(c.key, hl::FramesPresented() + 8);
+        hl::KeyRelease(c.key, hl::FramesPresented() + 9);
+        Deadline limit(40, "continue keys");
+        EXPECT_EQ(ContinueGame->mainloop(), c.result) << c.key;
+    }
 }

@@ -455,3 +455,17 @@ TEST_F(ProfileManagerScreenTest, CancelledEntriesAndDeclinedDeletesChangeNothing
 }
 
 }  // namespace
+
+TEST_F(ProfileManagerScreenTest, EscapeClosesThePlayerListAsOkDoes) {
+    m->setup();
+    ActProfile = m->CreateStartProfile("PARTNER");
+    hl::KeyPress(plat::KEY_ESCAPE);   // pressed before the list opened: not for it
+    hl::KeyRelease(plat::KEY_ESCAPE);
+    const int f0 = hl::FramesPresented();
+    hl::KeyPress(plat::KEY_ESCAPE, f0 + 30);
+    hl::KeyRelease(plat::KEY_ESCAPE, f0 + 31);
+    hl::AtFrame(f0 + 200, [] { throw std::runtime_error("the player list never closed"); });
+    EXPECT_EQ(m->mainloop(), 0);
+    EXPECT_GT(hl::FramesPresented(), f0 + 40);
+    EXPECT_TRUE(fs::exists(UserDir + "/Profiles/profiles.dat")) << "closed through OK, which saves";
+}

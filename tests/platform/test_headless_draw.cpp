@@ -4,6 +4,7 @@
 #include "core/app.h"
 #include "core/globals.h"
 #include "core/timing.h"
+#include "platform/internal.h"
 #include "test_support.h"
 
 namespace hl = plat::headless;
@@ -106,10 +107,12 @@ TEST_F(FrameTest, ScriptedClickArrivesInItsFrame) {
     EXPECT_FLOAT_EQ(Mouse->x, 300);
 }
 
-TEST_F(FrameTest, ScreenshotsTakeTheFirstFreeNumber) {
+TEST_F(FrameTest, ScreenshotsHoldTheDrawnFrameInThePicturesFolder) {
     TempDir d;
-    auto old = std::filesystem::current_path();
-    std::filesystem::current_path(d.str());
+    hl::Options o;
+    o.picturesDir = d.str() + "/Pictures";   // not there yet
+    hl::Init(o);
+    OpenDisplay(0, 1);
     hl::KeyPress(plat::KEY_F, 1);
     hl::KeyRelease(plat::KEY_F, 2);
     hl::KeyPress(plat::KEY_F, 3);
@@ -119,19 +122,59 @@ TEST_F(FrameTest, ScreenshotsTakeTheFirstFreeNumber) {
         plat::DrawRect(0, 0, 50, 50);
         FrameFlip();
     }
-    EXPECT_EQ(plat::FileType("screenshot1.png"), 1);
-    EXPECT_EQ(plat::FileType("screenshot2.png"), 1);
-    EXPECT_EQ(plat::FileType("screenshot3.png"), 0);
-    // The file holds the frame as drawn.
-    auto shot = plat::LoadImage("screenshot1.png");
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(plat::ImageWidth(shot), 1024);
+    const std::string folder = d.str() + "/Pictures/Dustrider";
+    EXPECT_EQ(ScreenshotFolder(), folder);
+    EXPECT_EQ(plat::FileType(folder + "/screenshot1.png"), 1);
+    EXPECT_EQ(plat::FileType(folder + "/screenshot2.png"), 1);
+    EXPECT_EQ(plat::FileType(folder + "/screenshot3.png"), 0);
+    EXPECT_EQ(plat::FileType("screenshot1.png"), 0) << "nothing in the working folder";
+    // The file holds the frame as drawn, pixel for pixel.
+    auto bytes = plat::LoadBytes(folder + "/screenshot1.png");
+    ASSERT_TRUE(bytes);
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    std::string err;
+    ASSERT_TRUE(plat::DecodeImage(*bytes, w, h, px, err)) << err;
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+    auto at = [&](int x, int y) { return std::vector<uint8_t>(px.begin() + (y * w + x) * 4, px.begin() + (y * w + x) * 4 + 3); };
+    EXPECT_EQ(at(10, 10), (std::vector<uint8_t>{200, 100, 50}));
+    EXPECT_EQ(at(100, 100), (std::vector<uint8_t>{0, 0, 0}));
     // With number 1 taken by someone else, the next one is 2.
-    std::filesystem::remove("screenshot2.png");
-    std::filesystem::remove("screenshot1.png");
-    d.write("screenshot1.png", "x");
-    EXPECT_EQ(SaveScreenshot(), "screenshot2.png");
-    std::filesystem::current_path(old);
+    std::filesystem::remove(folder + "/screenshot2.png");
+    std::filesystem::remove(folder + "/screenshot1.png");
+    d.write("Pictures/Dustrider/screenshot1.png", "x");
+    EXPECT_EQ(SaveScreenshot(), folder + "/screenshot2.png");
+}
+
+TEST_F(FrameTest, NoScreenshotWhileANameIsTyped) {
+    TempDir d;
+    hl::Options o;
+    o.picturesDir = d.str();
+    hl::Init(o);
+    OpenDisplay(0, 1);
+    TextEntryActive = 1;
+    hl::KeyPress(plat::KEY_F, 1);
+    hl::KeyRelease(plat::KEY_F, 2);
+    for (int f = 0; f < 4; f++) {
+        if (f == 3) TextEntryActive = 0;   // the typed F must not fire later either
+        FrameUpdate();
+        FrameFlip();
+    }
+    TextEntryActive = 0;
+    EXPECT_FALSE(std::filesystem::exists(d.str() + "/Dustrider/screenshot1.png"));
+}
+
+TEST(PicturesFolder, FromTheUserDirsFile) {
+    struct Case { const char* file; const char* dir; };
+    const Case cases[] = {
+        {"", "/home/p/Pictures"},
+        {"# comment\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/p/Bilder"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"/data/pics/\"\n", "/data/pics"},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", "/home/p/Pictures"},       // switched off
+        {"XDG_PICTURES_DIR=\"relative/pics\"\n", "/home/p/Pictures"},  // not a folder the file may name
+    };
+    for (const auto& c : cases) EXPECT_EQ(plat::PicturesDirFrom("/home/p", c.file), c.dir) << c.file;
 }
 
 TEST_F(FrameTest, CloseRequestSavesThenEnds) {
@@ -150,6 +193,39 @@ TEST_F(FrameTest, CloseRequestSavesThenEnds) {
     ClearSaveHooks();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(saved, 1);
+}
+
+TEST_F(FrameTest, AnOldF4OrOPressNeverMeetsALaterModifier) {
+    int saved = 0;
+    AddSaveHook([&] { saved++; });
+    CheatsEnabled = 1;
+    // F4 and O long before Alt and Ctrl (Alt + Tab, say): nothing happens.
+    hl::KeyPress(plat::KEY_F4, 1);
+    hl::KeyRelease(plat::KEY_F4, 2);
+    hl::KeyPress(plat::KEY_O, 1);
+    hl::KeyRelease(plat::KEY_O, 2);
+    hl::KeyPress(plat::KEY_LALT, 6);
+    hl::KeyPress(plat::KEY_LCONTROL, 6);
+    int reloads = 0;
+    EXPECT_NO_THROW({
+        for (int f = 0; f < 10; f++) {
+            FrameUpdate();
+            reloads += TakeElementsReloadRequest();
+            FrameFlip();
+        }
+    });
+    EXPECT_EQ(reloads, 0);
+    // While Ctrl is held, O asks for the reload once.
+    hl::KeyPress(plat::KEY_O, hl::FramesPresented() + 1);
+    for (int f = 0; f < 3; f++) {
+        FrameUpdate();
+        reloads += TakeElementsReloadRequest();
+        FrameFlip();
+    }
+    EXPECT_EQ(reloads, 1);
+    CheatsEnabled = 0;
+    ClearSaveHooks();
+    EXPECT_EQ(saved, 0);
 }
 
 TEST_F(FrameTest, AltF4SavesAndCloseWhileSuspendedDoesNot) {

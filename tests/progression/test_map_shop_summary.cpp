@@ -193,6 +193,17 @@ TEST_F(ProgressionScreensTest, ScriptedClicksBuyAToolAndAnUpgradeThenCloseTheSho
     EXPECT_EQ(profile->Score, money - s.BuyPrice[1] - rifle->cena);
 }
 
+TEST_F(ProgressionScreensTest, EscapeLeavesTheShopAsItsExitButtonDoes) {
+    hl::KeyPress(plat::KEY_ESCAPE);   // pressed before the shop opened: not for it
+    hl::KeyRelease(plat::KEY_ESCAPE);
+    const int base = hl::FramesPresented();
+    hl::KeyPress(plat::KEY_ESCAPE, base + 70);
+    hl::KeyRelease(plat::KEY_ESCAPE, base + 71);
+    EveryFrame([] { return true; }, 300, "shop escape");
+    EXPECT_EQ(ShopScreen->mainloop(nullptr), 0);
+    EXPECT_GT(hl::FramesPresented(), base + 80);
+}
+
 // ---------------------------------------------------------------- summaries
 
 TEST_F(ProgressionScreensTest, Match3SummaryCountsTheBonusIntoTheMoneyAndRecordsTheLevel) {

@@ -260,7 +260,7 @@ TEST_F(ElementsTest, ClickCountsOnReleaseOverTheButton) {
     s.LoadScreenElements("gfx/gui/test/screen.dat", 0, 0);
     Frame(s);   // draws once, so the buttons know where they are
 
-    struct Step { float x, y; int press; };   // press: 1 down, -1 up, 0 nothing
+    struct Step { float x, y; int press; };   // press: 1 down, -1 up, 2 down and up at once, 0 nothing
     struct Case {
         const char* what;
         std::vector<Step> steps;
@@ -271,6 +271,7 @@ TEST_F(ElementsTest, ClickCountsOnReleaseOverTheButton) {
         {"press outside, release inside", {{100, 100, 1}, {400, 500, 0}, {400, 500, -1}}, {0, 0, 1}},
         {"press inside, release outside", {{400, 500, 1}, {100, 100, 0}, {100, 100, -1}}, {0, 0, 0}},
         {"release over the other button", {{400, 500, 1}, {624, 500, -1}}, {0, 0}},
+        {"tap inside one frame", {{400, 500, 2}, {400, 500, 0}}, {1, 0}},
     };
     for (const auto& c : cases) {
         std::vector<int> got;
@@ -278,15 +279,15 @@ TEST_F(ElementsTest, ClickCountsOnReleaseOverTheButton) {
             const int f = hl::FramesPresented();
             hl::MouseMoveTo(st.x, st.y, f);
             if (st.press > 0) hl::MousePress(1, f);
-            if (st.press < 0) hl::MouseRelease(1, f);
+            if (st.press < 0 || st.press == 2) hl::MouseRelease(1, f);
             Frame(s);
             got.push_back(s.isButtonClicked("yes"));
         }
         EXPECT_EQ(got, c.clicksPerFrame) << c.what;
         hl::AdvanceClock(500);   // clicks closer than 100 ms sound once
     }
-    // Only the two real clicks sounded, once each.
-    EXPECT_EQ(snd->played, std::vector<std::string>({"click", "click"}));
+    // Only the three real clicks sounded, once each.
+    EXPECT_EQ(snd->played, std::vector<std::string>({"click", "click", "click"}));
     EXPECT_EQ(s.isButtonClicked("Nobody"), 0);
 }
 

@@ -185,7 +185,10 @@ TEST_F(ScreenTest, LayersAreOneBasedInTheFileAndDrawWithAFreshState) {
 
 TEST_F(ScreenTest, SharedPicturesLoadOnceCoverTheWideMarginsAndFadeCoversAll) {
     WriteSharedPictures();
+    // A normal run keeps the log for real problems; the set-up says nothing.
+    testing::internal::CaptureStderr();
     TEkran::SetupForAll();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_TRUE(TEkran::StripeDownImg);
     EXPECT_EQ(TEkran::ShadowImg->hx, 171);
     EXPECT_EQ(TEkran::StripeDownImg->hy, 67);

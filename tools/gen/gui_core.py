@@ -1,5 +1,6 @@
-"""Core interface pictures: probe pixel, pointer, modal shadow, screen stripes,
-the ten button plates, the studio splash and the loading-screen set.
+"""Core interface pictures: probe pixel, pointer, window icon, modal shadow,
+screen stripes, the ten button plates, the studio splash and the loading-screen
+set.
 
     /usr/bin/python3 tools/gen/gui_core.py <game_dir>
 """
@@ -213,6 +214,27 @@ def sheriff_star(w, h, cx, cy, r, seed=0):
     return over(l, layer(BRASS_DARK, np.clip(inner - erode(inner, 1.2), 0, 1) * 0.8))
 
 
+def icon():
+    """The window icon, 64 x 64: a brass sheriff star on a round leather badge
+    with a stitched rim, so it reads on light and dark task bars alike."""
+    S = 4
+    W = 64 * S
+    c = W / 2
+    disc = mask(W, W, circle(c, c, c - 2 * S))
+    leather_col = leather(W, W, 811, mix(LEATHER, RUST_DARK, 0.3), mix(LEATHER_DARK, BLACK, 0.35))
+    leather_col = leather_col * (1.15 - 0.35 * radial(W, W, c - 14 * S, c - 16 * S, W * 0.9))[..., None]
+    l = painted(np.clip(leather_col, 0, 1), disc, outline=1.5 * S, shade=0.6, bevel_r=2 * S, rim_w=1.0 * S,
+                rim_a=0.35, shadow_r=1.5 * S, shadow_d=(0, 1 * S), shadow_a=0.5)
+
+    def seam(ctx):
+        ctx.set_dash([2.2 * S, 1.6 * S])
+        circle(c, c, c - 6.5 * S)(ctx)
+    st = mask(W, W, seam, stroke=0.9 * S)
+    l = over(l, layer(SAND_LIGHT, st * 0.75))
+    l = over(l, sheriff_star(W, W, c, c + 1 * S, 21 * S, seed=5))
+    save_png(out("gfx/icon.png"), downsample(l, S))
+
+
 # ---------------------------------------------------------------- splash and loading screen
 
 def splash():
@@ -382,6 +404,7 @@ def main():
     OUT = sys.argv[1]
     point()
     mouse()
+    icon()
     modal_shadow()
     stripes()
     button_plates()

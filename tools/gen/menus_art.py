@@ -930,7 +930,10 @@ def enter_text_panel():
     """560 x 380, drawn centred at screen (512, 344), so it spans (232, 154) to
     (792, 534). The code writes the warning centred on x 520 at y 250 (red,
     size 36) and the name centred on x 500 at y 320 (grey, size 42); the
-    buttons sit at screen y 468, x 412 and 612."""
+    buttons sit at screen y 468, x 412 and 612. The name box spans screen x
+    266..758: the code stops typing when a name and its cursor would leave
+    x 268..756, so a name of fifteen capitals fits and wide letters stop
+    earlier."""
     w, h = 560, 380
     l = empty(w, h)
     frame = mask(w, h, rounded_rect(6, 6, w - 12, h - 14, 22))
@@ -963,10 +966,10 @@ def enter_text_panel():
     tsize = fit_size("Enter your name", FONT_TEXT, 270)
     l = over(l, text_ink(w, h, "Enter your name", FONT_TEXT, tsize, w / 2, 36, (0.36, 0.17, 0.06), anchor="mt"))
     l = over(l, rule_line(w, h, 140, w - 140, 82, LEATHER, 1.6, 0.55))
-    # the line the name is written on (screen y 372, x 292..732)
-    line = mask(w, h, lambda c: (c.move_to(60, 220), c.line_to(w - 60, 220)), stroke=2)
+    # the line the name is written on (screen y 372, x 272..752)
+    line = mask(w, h, lambda c: (c.move_to(40, 220), c.line_to(w - 40, 220)), stroke=2)
     l = over(l, layer(LEATHER_DARK, line * 0.55))
-    box = mask(w, h, rounded_rect(56, 150, w - 112, 76, 6))
+    box = mask(w, h, rounded_rect(34, 150, w - 68, 76, 6))
     l = over(l, layer(SAND_DARK, box * 0.1))
     l = over(l, inner_shadow(box, 4, 0.25))
     save_png(out("gfx/gui/enterText/panel.png"), l)

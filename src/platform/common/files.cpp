@@ -185,5 +185,28 @@ std::string CurrentDir() {
 }
 
 std::string AppDataDir() { return B().appDataDir(); }
+std::string PicturesDir() { return B().picturesDir(); }
+
+std::string PicturesDirFrom(const std::string& home, const std::string& userDirs) {
+    std::string found;
+    std::istringstream in(userDirs);
+    for (std::string line; std::getline(in, line);) {
+        size_t p = line.find_first_not_of(" \t");
+        if (p == std::string::npos || line[p] == '#') continue;
+        const std::string key = "XDG_PICTURES_DIR=";
+        if (line.compare(p, key.size(), key) != 0) continue;
+        std::string v = line.substr(p + key.size());
+        while (!v.empty() && (v.back() == '\r' || v.back() == ' ' || v.back() == '\t')) v.pop_back();
+        if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+        // The file holds "$HOME/..." or an absolute path; "$HOME" alone means
+        // the folder is switched off.
+        if (v.rfind("$HOME/", 0) == 0 && v.size() > 6) found = home + v.substr(5);
+        else if (!v.empty() && v[0] == '/') found = v;
+        else found.clear();
+    }
+    while (found.size() > 1 && found.back() == '/') found.pop_back();
+    if (!found.empty()) return found;
+    return home.empty() ? std::string() : home + "/Pictures";
+}
 
 }  // namespace plat

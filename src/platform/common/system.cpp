@@ -38,16 +38,32 @@ BackendKind CurrentBackend() { return B().kind(); }
 // ------------------------------------------------------------ display glue
 
 bool OpenGraphics(const DisplayMode& mode) {
+    // The backend records the mode it really has, asked for or not.
     bool ok = B().openGraphics(mode);
-    if (ok) B().mode = mode;
     RendererChanged();
     return ok;
 }
 DisplayMode CurrentMode() { return B().mode; }
+std::string DisplayProblem() { return B().displayProblem(); }
 int DesktopWidth() { return B().desktopW(); }
 int DesktopHeight() { return B().desktopH(); }
 void SetWindowTitle(const std::string& t) { B().setTitle(t); }
-void SetWindowIcon() { B().setIcon(); }
+bool SetWindowIcon(const std::string& pngPath) {
+    auto bytes = LoadBytes(pngPath);
+    if (!bytes) {
+        DebugLog("window icon not found: " + pngPath);
+        return false;
+    }
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    std::string err;
+    if (!DecodeImage(*bytes, w, h, rgba, err)) {
+        DebugLog("window icon cannot be read: " + pngPath + " (" + err + ")");
+        return false;
+    }
+    B().setIcon(w, h, rgba);
+    return true;
+}
 bool AppSuspended() { return B().input.suspended; }
 bool AppCloseRequested() {
     bool r = B().input.closeRequested;
@@ -84,6 +100,12 @@ int MouseHit(int button) {
     B().input.mouseHits[button] = 0;
     return n;
 }
+int MouseReleased(int button) {
+    if (button < 1 || button > 3) return 0;
+    int n = B().input.mouseReleases[button];
+    B().input.mouseReleases[button] = 0;
+    return n;
+}
 bool MouseDown(int button) { return button >= 1 && button <= 3 && B().input.mouseDown[button]; }
 int MouseZ() { return B().input.wheel; }
 float MouseX() {
@@ -97,6 +119,7 @@ float MouseY() {
 void FlushMouse() {
     auto& in = B().input;
     in.mouseHits.fill(0);
+    in.mouseReleases.fill(0);
     in.mouseDown.fill(false);
 }
 void ShowMouse() { B().setPointerVisible(true); }

@@ -52,8 +52,12 @@ public:
     BackendKind kind() const override { return BackendKind::Headless; }
 
     bool openGraphics(const DisplayMode& m) override {
-        if (m.width <= 0 || m.height <= 0) return false;
-        if (surf_ && surf_->w == m.width && surf_->h == m.height) return true;
+        if (opts_.noDisplay || m.width <= 0 || m.height <= 0) return false;
+        if (opts_.keepWindowedSize && m.fullscreen && surf_) return false;
+        if (surf_ && surf_->w == m.width && surf_->h == m.height) {
+            mode = m;
+            return true;
+        }
         if (ren_) SDL_DestroyRenderer(ren_);
         if (surf_) SDL_FreeSurface(surf_);
         surf_ = SDL_CreateRGBSurfaceWithFormat(0, m.width, m.height, 32, SDL_PIXELFORMAT_ABGR8888);
@@ -65,8 +69,10 @@ public:
         }
         SDL_SetRenderDrawColor(ren_, 0, 0, 0, 255);
         SDL_RenderClear(ren_);
+        mode = m;
         return true;
     }
+    std::string displayProblem() override { return opts_.noDisplay ? "no display on this machine" : std::string(); }
     SDL_Renderer* renderer() override {
         // Drawing before any mode was opened goes to a default 1024x768 target.
         if (!ren_) openGraphics(DisplayMode{1024, 768, false, 60});
@@ -85,6 +91,9 @@ public:
             for (int y = 0; y < presentedH_; y++)
                 std::memcpy(&presented_[size_t(y) * presentedW_ * 4],
                             static_cast<uint8_t*>(surf_->pixels) + size_t(y) * surf_->pitch, size_t(presentedW_) * 4);
+            // A real back buffer is undefined after the present; a loud
+            // colour makes any read of it at that point show.
+            SDL_FillRect(surf_, nullptr, SDL_MapRGBA(surf_->format, 255, 0, 255, 255));
         }
         frames_++;
         clock_ += opts_.frameMs;
@@ -108,7 +117,14 @@ public:
         boxes_.push_back(title.empty() ? text : title + ": " + text);
     }
     void setTitle(const std::string& t) override { title_ = t; }
+    void setIcon(int w, int h, const std::vector<uint8_t>&) override {
+        iconW_ = w;
+        iconH_ = h;
+    }
     std::string appDataDir() override { return opts_.userDir; }
+    std::string picturesDir() override {
+        return opts_.picturesDir.empty() ? opts_.userDir + "/Pictures" : opts_.picturesDir;
+    }
     [[noreturn]] void exitNow(int code) override { throw ExitCalled{code}; }
 
     void schedule(int frame, std::function<void()> fn) {
@@ -130,6 +146,7 @@ public:
     std::vector<std::string> boxes_;
     bool pointerVisible_ = true;
     std::string title_;
+    int iconW_ = 0, iconH_ = 0;
 };
 
 HeadlessBackend* H() {
@@ -204,6 +221,10 @@ const std::vector<PlayedSound>& PlayedSounds() { return H()->played_; }
 void ClearPlayedSounds() { H()->played_.clear(); }
 const std::vector<std::string>& MessageBoxes() { return H()->boxes_; }
 bool PointerVisible() { return H()->pointerVisible_; }
+void WindowIconSize(int& w, int& h) {
+    w = H()->iconW_;
+    h = H()->iconH_;
+}
 
 }  // namespace headless
 

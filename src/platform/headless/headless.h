@@ -13,6 +13,9 @@ struct Options {
     int desktopW = 1920, desktopH = 1080;
     double frameMs = 1000.0 / 60.0;  // the virtual clock advances this much per Flip
     std::string userDir;             // per-user data folder; empty = a fresh temporary one
+    std::string picturesDir;         // empty = userDir + "/Pictures"
+    bool noDisplay = false;          // opening the display fails, like a machine without one
+    bool keepWindowedSize = false;   // a switch to full screen leaves the window as it was
 };
 // Selects the headless backend (replacing any earlier one) with these options.
 void Init(const Options& opts = Options());
@@ -48,6 +51,8 @@ const std::vector<PlayedSound>& PlayedSounds();
 void ClearPlayedSounds();
 const std::vector<std::string>& MessageBoxes();
 bool PointerVisible();
+// Size of the window icon last set; 0 x 0 when none was.
+void WindowIconSize(int& w, int& h);
 
 // Thrown by plat::Exit on this backend so a test can see the program end.
 struct ExitCalled { int code; };

@@ -18,8 +18,20 @@ namespace {
 class SdlBackend : public Backend {
 public:
     SdlBackend() {
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-            DebugLog(std::string("SDL could not start: ") + SDL_GetError());
+        videoOk_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+        if (!videoOk_) {
+            videoError_ = SDL_GetError();
+            SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER);
+        } else if (const char* drv = SDL_GetCurrentVideoDriver(); drv && !std::getenv("SDL_VIDEODRIVER")) {
+            // Without a display the video system quietly falls back to drivers
+            // that draw nowhere; a game nobody can see must not run. A driver
+            // chosen on purpose (SDL_VIDEODRIVER) is left alone.
+            const std::string d = drv;
+            if (d == "offscreen" || d == "dummy" || d == "evdev") {
+                videoOk_ = false;
+                videoError_ = "no display was found, only the invisible '" + d + "' video driver";
+            }
+        }
         audio = MakeOpenALAudio();
         if (!audio) {
             DebugLog("no sound device: playing silently");
@@ -52,8 +64,13 @@ public:
     BackendKind kind() const override { return BackendKind::Sdl; }
 
     bool openGraphics(const DisplayMode& m) override {
+        if (!videoOk_) return false;
+        // Full screen always means the desktop's own size, so it is taken as
+        // a borderless desktop-sized window: no video mode change that the
+        // display may refuse or only half make.
+        const Uint32 fullFlag = SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (!win_) {
-            Uint32 fl = SDL_WINDOW_SHOWN | (m.fullscreen ? SDL_WINDOW_FULLSCREEN : 0);
+            Uint32 fl = SDL_WINDOW_SHOWN | (m.fullscreen ? fullFlag : 0);
             win_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.width,
                                     m.height, fl);
             if (!win_) {
@@ -65,26 +82,48 @@ public:
             if (!ren_) ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
             if (!ren_) {
                 DebugLog(std::string("cannot draw in the window: ") + SDL_GetError());
+                SDL_DestroyWindow(win_);
+                win_ = nullptr;
                 return false;
             }
             SDL_RendererInfo info;
             if (SDL_GetRendererInfo(ren_, &info) == 0) DebugLog(std::string("renderer: ") + info.name);
         } else {
             // Re-moding keeps the renderer, so every loaded texture survives.
+            int rc = 0;
             if (m.fullscreen) {
-                SDL_DisplayMode dm;
-                SDL_GetDesktopDisplayMode(0, &dm);
-                dm.w = m.width;
-                dm.h = m.height;
-                SDL_SetWindowDisplayMode(win_, &dm);
-                SDL_SetWindowFullscreen(win_, SDL_WINDOW_FULLSCREEN);
+                // The window first covers the desktop by itself: a display
+                // without a window manager ignores the full-screen request of a
+                // window already shown, and would leave it small while we draw
+                // and read the pointer as if it were the whole screen.
+                SDL_Rect desk{0, 0, m.width, m.height};
+                SDL_GetDisplayBounds(0, &desk);
+                SDL_SetWindowBordered(win_, SDL_FALSE);
+                SDL_SetWindowPosition(win_, desk.x, desk.y);
+                SDL_SetWindowSize(win_, m.width, m.height);
+                Settle(DisplayMode{m.width, m.height, false, m.hz});
+                rc = SDL_SetWindowFullscreen(win_, fullFlag);
             } else {
-                SDL_SetWindowFullscreen(win_, 0);
+                rc = SDL_SetWindowFullscreen(win_, 0);
+                SDL_SetWindowBordered(win_, SDL_TRUE);
                 SDL_SetWindowSize(win_, m.width, m.height);
                 SDL_SetWindowPosition(win_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
             }
+            if (rc != 0) DebugLog(std::string("the display mode could not be switched: ") + SDL_GetError());
         }
+        Settle(m);
         lastPresent_ = SDL_GetTicks64();
+        // What the window really is now, whatever was asked.
+        const bool isFull = (SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN) != 0;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(win_, &w, &h);
+        mode = DisplayMode{w, h, isFull, m.hz};
+        if (isFull != m.fullscreen || (!m.fullscreen && (w != m.width || h != m.height))) {
+            DebugLog("the display became " + std::to_string(w) + " x " + std::to_string(h) +
+                     (isFull ? " full screen" : " windowed") + " instead of " + std::to_string(m.width) + " x " +
+                     std::to_string(m.height) + (m.fullscreen ? " full screen" : " windowed"));
+            return false;
+        }
         return true;
     }
     SDL_Renderer* renderer() override { return ren_; }
@@ -155,11 +194,22 @@ public:
         title_ = t;
         if (win_) SDL_SetWindowTitle(win_, t.c_str());
     }
-    void setIcon() override;
+    void setIcon(int w, int h, const std::vector<uint8_t>& rgba) override;
     std::string appDataDir() override {
         if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return x;
         if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share";
         return std::string();
+    }
+    std::string picturesDir() override {
+        const char* h = std::getenv("HOME");
+        std::string home = h ? h : "";
+        std::string config;
+        if (const char* x = std::getenv("XDG_CONFIG_HOME"); x && *x == '/') config = x;
+        else if (!home.empty()) config = home + "/.config";
+        auto dirs = config.empty() ? std::nullopt : LoadBytes(config + "/user-dirs.dirs");
+        std::string dir = PicturesDirFrom(home, dirs ? *dirs : std::string());
+        // Without a home the working folder is the only place left.
+        return dir.empty() ? std::string(".") : dir;
     }
     [[noreturn]] void exitNow(int code) override {
         std::fflush(stderr);
@@ -167,24 +217,50 @@ public:
         std::exit(code);
     }
 
+    std::string displayProblem() override {
+        if (!videoOk_) return "the video system could not start (" + videoError_ + ")";
+        if (!win_) {
+            const char* e = SDL_GetError();
+            return std::string("the window could not be opened") + (e && *e ? std::string(" (") + e + ")" : "");
+        }
+        return std::string();
+    }
+
 private:
+    // Lets the window system carry out a resize or a switch before its size is
+    // read: the size arrives as events, which are pumped (not taken) here.
+    void Settle(const DisplayMode& m) {
+        Uint64 until = SDL_GetTicks64() + 500;
+        int lastW = -1, lastH = -1, still = 0;
+        while (SDL_GetTicks64() < until) {
+            SDL_PumpEvents();
+            int w = 0, h = 0;
+            SDL_GetWindowSize(win_, &w, &h);
+            const bool isFull = (SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN) != 0;
+            if (isFull == m.fullscreen && (m.fullscreen || (w == m.width && h == m.height))) {
+                if (w == lastW && h == lastH && ++still >= 3) break;
+            } else {
+                still = 0;
+            }
+            lastW = w;
+            lastH = h;
+            SDL_Delay(10);
+        }
+    }
+
     static inline bool alive_ = false;
+    bool videoOk_ = false;
+    std::string videoError_;
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     std::string title_ = "Dustrider";
     Uint64 lastPresent_ = 0;
 };
 
-void SdlBackend::setIcon() {
-    // The icon ships with the data rather than inside the program file.
+void SdlBackend::setIcon(int w, int h, const std::vector<uint8_t>& rgba) {
     if (!win_) return;
-    auto bytes = LoadBytes("game/gfx/icon.png");
-    if (!bytes) return;
-    int w, h;
-    std::vector<uint8_t> rgba;
-    std::string err;
-    if (!DecodeImage(*bytes, w, h, rgba, err)) return;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
+    std::vector<uint8_t> px = rgba;   // SDL wants writable pixels
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ABGR8888);
     if (s) {
         SDL_SetWindowIcon(win_, s);
         SDL_FreeSurface(s);
