@@ -507,8 +507,10 @@ void TProfile::_loadLevel() {
     if (!levelData) return;
     switch (levelData->typ) {
         case LevelKindHiddenObject:
-            // The saved state is not read back: the scene starts afresh.
+            // The scene is built from its own file; the save then marks what
+            // was already found.
             level = LoadLevel(DataRoot + levelData->url, LevelKindHiddenObject, 1);
+            if (QuestHooks.hoRestoreLevel) QuestHooks.hoRestoreLevel(level, path);
             break;
         case LevelKindMatch3: {
             auto m3 = std::make_shared<TM3Level>();
