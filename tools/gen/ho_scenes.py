@@ -1091,8 +1091,23 @@ def check_place(sc_n, name, x, y, w, h):
         raise SystemExit("scene %d: %s lies under the hint button" % (sc_n, name))
 
 
+def nail(l, x, y, r=3.2):
+    """A nail head in the wall, with its little shadow."""
+    shape(l, x - r, y - r, 2 * r, 2 * r, C(r, r, r), IRON[1], pad=6, outline=1.0, shade=0.8, shadow_r=1.5,
+          shadow_d=(1, 2), shadow_a=0.6)
+
+
 def build(scene, paint, preview=None):
     paint(scene)
+    # things that hang get a nail in the wall where they hang from
+    for o in scene.objs:
+        at = o["kw"].pop("nail", None)
+        if at is not None:
+            a = math.radians(o["rot"])
+            k_ = o["size"] / 100.0
+            ux, uy = at
+            nail(scene.l, X(o["x"] + (ux * math.cos(a) - uy * math.sin(a)) * k_),
+                 o["y"] + (ux * math.sin(a) + uy * math.cos(a)) * k_)
     f = scene.light_field()
     back = np.clip(scene.l[..., :3] * f + scene.grain[..., None], 0, 1)
     back = np.clip(back * np.array([1.03, 1.0, 0.96], np.float32), 0, 1)
@@ -1112,8 +1127,8 @@ def build(scene, paint, preview=None):
         h, w = pic.shape[:2]
         img = "o%02d-%s" % (k, o["kind"])
         check_place(scene.n, img, px, py, w, h)
-        X = px + HX
-        pic[..., :3] = np.clip(pic[..., :3] * f[py:py + h, X:X + w] + scene.grain[py:py + h, X:X + w, None], 0, 1)
+        bx = px + HX
+        pic[..., :3] = np.clip(pic[..., :3] * f[py:py + h, bx:bx + w] + scene.grain[py:py + h, bx:bx + w, None], 0, 1)
         pic[..., :3] = np.clip(pic[..., :3] * np.array([1.03, 1.0, 0.96], np.float32), 0, 1)
         save_png(out(scene.folder + img + ".png"), pic)
         pics.append((pic, px, py))
@@ -1591,7 +1606,7 @@ def paint_office(s):
     s.obj("apple", 1004, 338, 24, 0, "Apple")
     s.obj("hat", 181, 222, 84, -6, "Hat")
     s.obj("lasso", 239, 246, 62, 0, "Lasso")
-    s.obj("horseshoe", 530, 128, 38, 0, "Horseshoe", group="shoe")
+    s.obj("horseshoe", 530, 128, 38, 0, "Horseshoe", group="shoe", nail=(0, -26))
     s.obj("horseshoe", 96, 636, 40, 24, "Horseshoe", group="shoe")
     s.obj("lantern", 860, 152, 56, 0, "Lantern", swing=(5, (0, -48), 0.012))
     s.obj("cuffs", 46, 356, 48, 0, "Handcuffs")
@@ -1600,7 +1615,7 @@ def paint_office(s):
     s.obj("spur", 300, 630, 40, 10, "Spur")
     s.obj("coffeepot", 824, 430, 48, 0, "Coffee pot")
     s.obj("coins", 924, 612, 34, 0, "Coins")
-    s.obj("letter", 600, 330, 40, -8, "Letter")
+    s.obj("letter", 600, 330, 40, -8, "Letter", nail=(0, -26))
     s.obj("dice", 106, 534, 30, 0, "Dice")
 
 
@@ -1613,6 +1628,943 @@ def coal_dims():
         pts.append((int(round(cx + rx * r * math.cos(a))), int(round(cy + ry * r * math.sin(a)))))
     lines = ["points {", "\ti = %d" % len(pts)] + ["\td%d = %d, %d" % (k, x, y) for k, (x, y) in enumerate(pts, 1)]
     write_text(out("data/coalDims.txt"), "\n".join(lines + ["}"]) + "\n")
+
+
+# ---------------------------------------------------------------- more furniture
+
+
+def table(l, x0, x1, top, bottom, seed, colour=(0.52, 0.36, 0.22), legs=2):
+    """A plain table: top slab (its face from top-12 to top+2), apron, legs."""
+    dark = darker(colour, 0.45)
+    soft_shadow(l, R(x0 + 10, bottom - 8, x1 - x0, 14, 6), 9, 0.55)
+    xs = [x0 + 10, x1 - 28] if legs == 2 else [x0 + 10, x0 + (x1 - x0) // 3, x1 - (x1 - x0) // 3 - 18, x1 - 28]
+    for lx in xs:
+        rect_at(l, lx, top + 8, lx + 18, bottom, woodf(colour, dark, vertical=True), r=2)
+    rect_at(l, x0 + 4, top + 4, x1 - 4, top + 30, woodf(colour, dark), r=2)
+    rect_at(l, x0 - 8, top - 12, x1 + 8, top + 10, woodf(lighter(colour, 0.25), colour), r=3, outline=2)
+    l[top - 10:top + 1, x0 - 6:x1 + 6, :3] = np.clip(l[top - 10:top + 1, x0 - 6:x1 + 6, :3] * 1.12, 0, 1)
+    l[top + 1:top + 3, x0 - 6:x1 + 6, :3] *= 0.6
+
+
+def trunk(l, x0, y_bottom, w, h, seed, colour=(0.45, 0.22, 0.12), lid=True):
+    """A travelling trunk with iron corners and straps; its lid is at y_bottom - h."""
+    y0 = y_bottom - h
+    soft_shadow(l, R(x0 + 8, y_bottom - 6, w, 12, 4), 7, 0.55)
+    rect_at(l, x0, y0, x0 + w, y_bottom, woodf(colour, darker(colour, 0.5)), r=4, outline=2)
+    if lid:
+        rect_at(l, x0 - 3, y0 - 4, x0 + w + 3, y0 + h * 0.3, woodf(lighter(colour, 0.15), darker(colour, 0.4)), r=6)
+    for fx in (0.22, 0.78):
+        bx = int(x0 + w * fx)
+        rect_at(l, bx - 6, y0 - 4, bx + 6, y_bottom, (0.3, 0.2, 0.12), r=1, outline=1.2, shadow_a=0.2)
+    for cx, cy in ((x0, y0), (x0 + w - 16, y0), (x0, y_bottom - 16), (x0 + w - 16, y_bottom - 16)):
+        rect_at(l, cx, cy, cx + 16, cy + 16, IRON[1], r=2, outline=1.2, shadow_a=0.2)
+    rect_at(l, x0 + w // 2 - 9, int(y0 + h * 0.3) - 4, x0 + w // 2 + 9, int(y0 + h * 0.3) + 14, BRASS, r=2,
+            outline=1.2)
+
+
+def sack(l, x, y_bottom, w, h, seed, colour=(0.72, 0.62, 0.44), label=None):
+    """A tied sack of grain or mail standing on y_bottom."""
+    path = Bz((w * 0.3, 0), ((w * 0.05, h * 0.3), (-w * 0.02, h * 0.8), (w * 0.1, h)),
+              ((w * 0.4, h * 1.04), (w * 0.7, h * 1.04), (w * 0.92, h)), ((w * 1.02, h * 0.8), (w * 0.95, h * 0.3), (w * 0.7, 0)))
+
+    def burlap(Wc, Hc, sd):
+        yy, xx = np.mgrid[0:Hc, 0:Wc]
+        weave = 0.9 + 0.1 * ((xx % 4 < 2) ^ (yy % 4 < 2))
+        return np.clip(field_colour(colour, Wc, Hc, sd, 0.25, 10) * weave[..., None], 0, 1)
+    shape(l, x, y_bottom - h, w, h, path, burlap, shade=0.55, outline=1.8)
+    rect_at(l, int(x + w * 0.3), y_bottom - h - 14, int(x + w * 0.7), y_bottom - h + 4, mix(colour, INK, 0.2), r=5,
+            outline=1.5)
+    l_ = l
+    if label:
+        m = text_mask(W, H, label, need_font(FONT_TITLE), int(w * 0.22), x + w / 2, y_bottom - h * 0.45)
+        sc.place(l_, layer(mix(SKY_DEEP, INK, 0.4), m * 0.7), 0, 0)
+
+
+def rock_field(w, h, seed, light=(0.62, 0.52, 0.42), dark=(0.22, 0.17, 0.13), scale=60):
+    """Rough rock: big lumps lit from the top-left with cracks between."""
+    n = noise(w, h, scale=scale, seed=seed, octaves=5)
+    gy, gx = np.gradient(blur(n, 3, edge=True))
+    lit = np.clip(0.5 - (gx * 0.55 + gy * 0.8) * 60, 0, 1)
+    crack = smoothstep(0.0, 0.04, np.abs(noise(w, h, scale=scale * 0.8, seed=seed + 1, octaves=3) - 0.5))
+    t = np.clip(0.25 + 0.55 * lit + 0.25 * (n - 0.5), 0, 1) * (0.55 + 0.45 * crack)
+    return ramp(t, [(0, darker(dark, 0.3)), (0.4, dark), (1, light)])
+
+
+def cobweb(l, x, y, r, corner="tl", alpha=0.45):
+    """A dusty web in a corner."""
+    sk = ma.Sketch(W, H, 1)
+    sx = 1 if corner[1] == "l" else -1
+    sy = 1 if corner[0] == "t" else -1
+    spokes = [math.radians(a) for a in (5, 25, 45, 65, 85)]
+    for a in spokes:
+        sk.line([(x, y), (x + sx * r * math.cos(a), y + sy * r * math.sin(a))], 1.0, CREAM, alpha)
+    for k in range(1, 6):
+        rr = r * k / 6
+        pts = []
+        for a in spokes:
+            sag = 0.9 if a not in (spokes[0], spokes[-1]) else 1.0
+            pts.append((x + sx * rr * sag * math.cos(a), y + sy * rr * sag * math.sin(a)))
+        sk.line(pts, 0.8, CREAM, alpha * 0.8, smooth=True)
+    sc.place(l, sk.layer(), 0, 0)
+
+
+def oil_lamp(l, cx, base_y, flame_y, lit=True):
+    """A table oil lamp: a brass foot, a glass font, a chimney around the flame."""
+    shape(l, cx - 22, base_y - 10, 44, 10, R(0, 0, 44, 10, 4), BRASS, outline=1.5, shade=0.6)
+    shape(l, cx - 6, base_y - 22, 12, 14, R(0, 0, 12, 14, 2), BRASS, outline=1.4, shade=0.6)
+    shape(l, cx - 20, base_y - 44, 40, 24, E(20, 12, 20, 12), (0.55, 0.62, 0.55), outline=1.5, shade=0.5)
+    shape(l, cx - 12, base_y - 52, 24, 10, R(0, 0, 24, 10, 2), BRASS, outline=1.4, shade=0.6)
+    top = flame_y - 28
+    ch = Bz((cx - 8 - (cx - 16), base_y - 52 - top), ((-4, 30), (-14, 26), (-14, 18)),
+            ((-14, 8), (-6, 6), (-6, 0)), ((6, 0), (6, 0), (6, 0)))
+    w, h = 32, base_y - 52 - top
+    path = P((8, h), (0, h * 0.7), (2, h * 0.35), (10, 0), (22, 0), (30, h * 0.35), (32, h * 0.7), (24, h))
+    if lit:
+        glowl = layer((1.0, 0.8, 0.45), blur(mask(W, H, E(cx, flame_y, 30, 36)), 14) * 0.7)
+        sc.place(l, glowl, 0, 0)
+    glass = empty(W, H)
+    shape(glass, cx - 16, top, w, h, path, (1.0, 0.95, 0.8) if lit else (0.75, 0.8, 0.78), outline=1.2, shade=0.2,
+          shadow_a=0)
+    glass[..., 3] *= 0.55
+    l[:] = over(l, glass)
+    if lit:
+        fl = layer((1.0, 0.75, 0.3), blur(mask(W, H, E(cx, flame_y, 5, 11)), 1.5))
+        sc.place(l, fl, 0, 0)
+        sc.place(l, layer((1.0, 0.98, 0.85), blur(mask(W, H, E(cx, flame_y + 2, 2.5, 6)), 1)), 0, 0)
+
+
+def hanging_lamp(l, cx, top_y, flame_y, lit=True):
+    """A lamp hung from a chain: a tin shade above a glass chimney."""
+    sk = ma.Sketch(W, H, 1)
+    for yy in range(int(top_y), int(flame_y - 34), 8):
+        sk.ring(cx, yy + 4, 3.2, 1.6, INK, 0.9)
+    sc.place(l, sk.layer(), 0, 0)
+    if lit:
+        sc.place(l, layer((1.0, 0.8, 0.45), blur(mask(W, H, E(cx, flame_y + 6, 40, 34)), 16) * 0.7), 0, 0)
+    shape(l, cx - 38, flame_y - 36, 76, 22, P((26, 0), (50, 0), (76, 22), (0, 22)), IRON[1], outline=1.8, shade=0.7)
+    shape(l, cx - 12, flame_y - 14, 24, 34, R(0, 0, 24, 34, 8), (0.95, 0.9, 0.72) if lit else (0.7, 0.74, 0.72),
+          outline=1.3, shade=0.2, shadow_a=0.1)
+    shape(l, cx - 16, flame_y + 18, 32, 14, R(0, 0, 32, 14, 5), BRASS, outline=1.4, shade=0.6)
+    if lit:
+        sc.place(l, layer((1.0, 0.75, 0.3), blur(mask(W, H, E(cx, flame_y, 4, 9)), 1.5)), 0, 0)
+        sc.place(l, layer((1.0, 0.98, 0.85), blur(mask(W, H, E(cx, flame_y + 2, 2, 5)), 1)), 0, 0)
+
+
+def fireplace(l, x0, x1, mantel_y, floor_y, seed, lit=False):
+    """A fieldstone fireplace up to the ceiling: mantel shelf at mantel_y."""
+    w = x1 - x0
+    c = rock_field(w + 24, H + 24, seed, light=(0.7, 0.64, 0.56), dark=(0.34, 0.3, 0.26), scale=26)
+    stones = sc.bricks(w + 24, H + 24, seed, (0.62, 0.56, 0.5), mortar=(0.3, 0.26, 0.22), bw=46, bh=30, vary=0.35)
+    m = np.zeros((H + 24, w + 24), np.float32)
+    m[12:floor_y + 12, 12:w + 12] = 1
+    sc.place(l, sc.painted_lit(np.clip(stones * 0.6 + c * 0.5, 0, 1), m, outline=2, shade=0.4, shadow_a=0.5), x0 - 12, -12)
+    ox0, ox1 = x0 + w * 0.18, x1 - w * 0.18
+    oy = mantel_y + 70
+    ww, hh = ox1 - ox0, floor_y - oy
+    arch = Bz((0, hh), ((0, 30), (0, 0), (ww / 2, 0)), ((ww, 0), (ww, 30), (ww, hh)))
+    shape(l, ox0, oy, ww, hh, arch, (0.07, 0.05, 0.04), outline=2.5, shade=0.1, shadow_a=0)
+    # ashes and a half-burned log
+    sc.place(l, layer((0.5, 0.48, 0.45), blur(mask(W, H, E((ox0 + ox1) / 2, floor_y - 6, (ox1 - ox0) * 0.35, 8)), 3)), 0, 0)
+    shape(l, (ox0 + ox1) / 2 - 50, floor_y - 26, 100, 18, R(0, 0, 100, 18, 9), (0.16, 0.12, 0.1), outline=1.5)
+    rect_at(l, x0 - 22, mantel_y - 12, x1 + 22, mantel_y + 16, woodf(mix(WOOD, WOOD_LIGHT, 0.3), WOOD_DARK), r=3,
+            outline=2.2)
+    l[mantel_y - 10:mantel_y + 1, x0 - 20:x1 + 20, :3] = np.clip(l[mantel_y - 10:mantel_y + 1, x0 - 20:x1 + 20, :3] * 1.12, 0, 1)
+
+
+def boarded_window(l, x0, y0, x1, y1, seed, view):
+    window(l, x0, y0, x1, y1, seed, view, curtains=None)
+    for (a, b, c, d) in ((x0 - 12, y0 + 40, x1 + 12, y0 + 70), (x0 - 10, y1 - 80, x1 + 14, y1 - 52)):
+        ang = math.atan2(d - b, c - a)
+        rect_at(l, a, b, c, b + 24, woodf(WOOD_GREY, WOOD_DARK, grey=WOOD_GREY, weather=0.6), r=1, outline=1.8)
+        for nx in (a + 12, c - 16):
+            l[b + 10:b + 14, nx:nx + 4, :3] = STEEL_DARK
+
+
+# ---------------------------------------------------------------- scene 2: the abandoned homestead
+
+
+def paint_homestead(s):
+    l = s.l
+    log_wall(l, 0, 0, W, 566, 201, light=(0.6, 0.47, 0.34), dark=(0.3, 0.21, 0.14), log_h=42)
+    floor_boards(l, 566, 202, mix(WOOD_GREY, WOOD_LIGHT, 0.3), mix(WOOD_DARK, WOOD_GREY, 0.2), board=64)
+    darken_band(l, 566, 620, 0.5, 0.0)
+    darken_band(l, 0, 140, 0.45, 0.0)
+    soft_shadow(l, R(-10, 92, W + 20, 12, 0), 8, 0.5)
+    rect_at(l, -10, 58, W + 10, 92, woodf((0.5, 0.38, 0.26), (0.24, 0.16, 0.1)), r=2, outline=2.2)
+    fireplace(l, 70, 390, 256, 566, 203)
+    boarded_window(l, X(352), 150, X(552), 330, 204, prairie_view)
+    for px in (X(640), X(720)):
+        peg(l, px - 10, 196)
+    # the nightstand with the lamp that someone lit not long ago
+    table(l, X(790), X(924), 480, 648, 205, colour=(0.46, 0.3, 0.18))
+    oil_lamp(l, X(856), 476, 408)
+    table(l, X(370), X(708), 484, 652, 206, colour=(0.5, 0.37, 0.25))
+    # a stool knocked over, a barrel, a crate
+    shape(l, X(250), 600, 80, 24, R(0, 0, 80, 24, 6), woodf(WOOD, WOOD_DARK), outline=2)
+    for k, (a, b) in enumerate(((X(258), 566), (X(300), 560))):
+        rect_at(l, a, b, a + 12, b + 40, woodf(WOOD, WOOD_DARK, vertical=True), r=2)
+    bar, p_ = sc.barrel(120, 207)
+    sc.place(l, bar, X(744) - p_, 530 - p_)
+    shelf(l, X(950), X(1160), 262, 208)
+    jar(l, X(1030), 262, 36, (0.62, 0.52, 0.4), 209)
+    jar(l, X(1070), 262, 28, (0.5, 0.56, 0.5), 210)
+    book_row(l, X(1100), 262, 3, 211)
+    sk = ma.Sketch(W, H, 1)
+    sk.line([(X(940), 96), (X(942), 170), (X(938), 250)], 5, (0.72, 0.6, 0.4), 1.0, smooth=True)
+    sc.place(l, sk.layer(), 0, 0)
+    cobweb(l, 0, 94, 120, "tl")
+    cobweb(l, W, 94, 140, "tr")
+    cobweb(l, X(372), 496, 50, "tl", 0.3)
+    # dust over everything: the place has stood empty
+    l[..., :3] = l[..., :3] * 0.9 + np.asarray((0.55, 0.5, 0.45), np.float32) * 0.1
+    s.ambient = 0.62
+    s.glows = [(X(856), 408, 260, 0.75, (1.0, 0.7, 0.35)), (X(452), 300, 380, 0.45, (0.95, 0.95, 0.9)),
+               (X(200), 420, 420, 0.12, (1.0, 0.85, 0.6))]
+    s.light("light-lamp", 856 - 110, 408 - 110, glow_picture(220, 220, (1.0, 0.7, 0.35), 0.55, 0.35), 0.015)
+    s.light("light-window", 330, 160, glow_picture(520, 500, (1.0, 0.95, 0.8), 0.28, beam=(20, 200, 260)), 0.005)
+
+    s.obj("candle", 20, 227, 48, 0, "Candle", lit=False)
+    s.obj("bluebook", 112, 240, 44, -6, "Book")
+    s.obj("compass", 184, 236, 30, 0, "Compass")
+    s.obj("skull", 58, 168, 70, 0, "Cow skull", fixed=True)
+    s.obj("coffeepot", 84, 540, 44, 0, "Coffee pot")
+    s.obj("bottle", 440, 449, 58, 0, "Bottle")
+    s.obj("cup", 398, 468, 34, 0, "Tin cup")
+    s.obj("spoon", 490, 474, 42, -6, "Spoon")
+    s.obj("apple", 544, 466, 26, 0, "Apple")
+    s.obj("spectacles", 598, 474, 38, 4, "Spectacles")
+    s.obj("letter", 652, 470, 44, 5, "Letter", fixed=True)
+    s.obj("knife", 556, 482, 40, 2, "Knife")
+    s.obj("watch", 806, 468, 28, 0, "Pocket watch")
+    s.obj("feather", 900, 470, 40, 14, "Feather")
+    s.obj("coins", 392, 330, 26, 0, "Coins")
+    s.obj("bandana", 510, 330, 40, 0, "Bandana")
+    s.obj("hat", 640, 216, 82, 4, "Hat", fixed=True)
+    s.obj("keyring", 722, 222, 42, 0, "Keys", nail=(-8, -36))
+    s.obj("greenbottle", 984, 231, 60, 0, "Green bottle")
+    s.obj("boot", 296, 612, 64, 0, "Boot")
+    s.obj("horseshoe", 406, 640, 40, 12, "Horseshoe", group="shoe")
+    s.obj("horseshoe", 452, 122, 32, 0, "Horseshoe", group="shoe", nail=(0, -26))
+    s.obj("hammer", 770, 630, 50, 84, "Hammer")
+    s.obj("glove", 600, 630, 36, -20, "Glove")
+    s.obj("pick", 952, 530, 84, 26, "Pickaxe")
+    s.obj("padlock", 206, 628, 30, 0, "Padlock")
+    s.obj("scissors", 260, 588, 40, -12, "Scissors")
+
+
+# ---------------------------------------------------------------- scene 3: the stagecoach wreck
+
+
+def coach_body(l, x0, y0, w, h, seed, tilt=-6.0):
+    """The coach's body, tipped on its broken front: red panels, yellow
+    lining, a door with a window and a luggage rail on the roof."""
+    pad = 30
+    Wc, Hc = w + 2 * pad, h + 2 * pad
+    F = 1
+    pic = empty(Wc, Hc)
+    body = mask(Wc, Hc, Bz((pad + 20, pad + 30), ((pad + w * 0.3, pad + 10), (pad + w * 0.7, pad + 10), (pad + w - 20, pad + 30)),
+                           ((pad + w, pad + h * 0.6), (pad + w - 10, pad + h), (pad + w - 40, pad + h)),
+                           ((pad + w * 0.5, pad + h + 10), (pad + 30, pad + h), (pad, pad + h * 0.6))))
+    red = (0.62, 0.15, 0.1)
+    col = wood(Wc, Hc, seed, lighter(red, 0.2), darker(red, 0.4), rings=3, grey=WOOD_GREY, weather=0.3)
+    pic = over(pic, sc.painted_lit(col, body, outline=2.5, shade=0.5, shadow_a=0))
+    inner = mask(Wc, Hc, rounded_rect(pad + 40, pad + 46, w - 80, h - 80, 14))
+    pic = over(pic, layer((0.95, 0.78, 0.25), np.clip(inner - erode(inner, 3), 0, 1) * 0.9))
+    door = mask(Wc, Hc, rounded_rect(pad + w * 0.38, pad + 38, w * 0.24, h - 56, 8))
+    pic = over(pic, sc.painted_lit(wood(Wc, Hc, seed + 1, lighter(red, 0.25), darker(red, 0.35)), door, outline=2,
+                                   shade=0.4, shadow_a=0.3))
+    win = mask(Wc, Hc, rounded_rect(pad + w * 0.41, pad + 52, w * 0.18, h * 0.3, 6))
+    pic = over(pic, layer((0.1, 0.07, 0.06), win))
+    pic = over(pic, inner_shadow(win, 4, 0.6))
+    # the painted name over the door
+    t = text_mask(Wc, Hc, "OVERLAND MAIL", need_font(FONT_TITLE), 18, pad + w * 0.5, pad + h - 52)
+    pic = over(pic, layer(INK, shift(t, 1, 1) * 0.6))
+    pic = over(pic, layer((0.98, 0.82, 0.3), t))
+    rail = mask(Wc, Hc, rounded_rect(pad + 30, pad + 2, w - 60, 10, 4))
+    for k in range(8):
+        rail = np.maximum(rail, mask(Wc, Hc, rounded_rect(pad + 34 + k * (w - 72) / 7, pad - 14, 5, 22, 2)))
+    rail = np.maximum(rail, mask(Wc, Hc, rounded_rect(pad + 30, pad - 18, w - 60, 6, 3)))
+    pic = over(pic, sc.painted_lit(field_colour(IRON[1], Wc, Hc, seed, 0.2, 3), rail, outline=1.5, shade=0.6, shadow_a=0.3))
+    if tilt:
+        pic = ma.rotated(pic, tilt, Wc / 2, Hc / 2, Wc + 60, Hc + 60, Wc / 2 + 30, Hc / 2 + 30)
+        x0, y0 = x0 - 30, y0 - 30
+    sc.place(l, pic, x0 - pad, y0 - pad)
+
+
+def paint_wreck(s):
+    l = s.l
+    sky = sc.sky(W, H, [(0, SKY_DEEP), (0.3, SKY), (0.45, SKY_LIGHT), (0.55, CREAM)], seed=301)
+    l[..., :3] = sky
+    l[..., 3] = 1
+    l[:] = over(l, sc.cloud_layer(W, H, 302, 40, 200, cover=0.5, scale=110))
+    far = sc.mesas(W, H, 303, 330, 150, 7)
+    col = sc.rock_face(W, H, 304, (0.9, 0.66, 0.52), (0.76, 0.5, 0.38), (0.56, 0.36, 0.28))
+    col = sc.tinted(col * sc.side_light(far, W, H)[..., None], (0.78, 0.78, 0.86), 0.35)
+    l[:] = over(l, layer(np.clip(col, 0, 1), sc.profile_mask(W, H, far)))
+    near = sc.hills(W, 305, 372, 14, 260)
+    gr = sc.ground(W, H, 360, 306, (0.82, 0.64, 0.42), (0.9, 0.76, 0.56))
+    l[:] = over(l, layer(gr, sc.profile_mask(W, H, near)))
+    # wheel ruts leading to the wreck
+    sk = ma.Sketch(W, H, 1)
+    for dx in (0, 46):
+        sk.line([(1366, 480 + dx), (1000, 470 + dx * 0.8), (700, 560 + dx * 0.7), (200, 760)], 9, (0.6, 0.45, 0.3), 0.35,
+                smooth=True)
+    sc.place(l, sk.layer(), 0, 0)
+    # rocks behind and beside
+    for (x, y, w, h, sd) in ((40, 330, 260, 150, 307), (1100, 300, 300, 190, 308), (940, 420, 140, 80, 309)):
+        r_, p_ = sc.rock(w, h, sd)
+        sc.place(l, r_, x - p_, y - p_)
+    sag, p_ = sc.saguaro(260, 310)
+    sc.place(l, sag, X(930) - p_, 200 - p_)
+    # the coach, tipped forward on its broken wheel
+    soft_shadow(l, E(X(520), 566, 330, 30), 16, 0.55)
+    wh, p_ = sc.wheel(82, 311)
+    sc.place(l, wh, X(610) - p_, 396 - p_)
+    coach_body(l, X(250), 250, 500, 260, 312, tilt=-5)
+    wh, p_ = sc.wheel(90, 313)
+    sc.place(l, wh, X(620) - p_, 414 - p_)
+    # the broken front wheel lying flat in the sand
+    wm = empty(260, 120)
+    wheel_top = sc.wheel(90, 314)[0]
+    flat = np.asarray(to_image(wheel_top).resize((wheel_top.shape[1], int(wheel_top.shape[0] * 0.36))), np.float32) / 255
+    sc.place(l, flat, X(160) - 20, 540)
+    rect_at(l, X(330), 470, X(430), 484, woodf(WOOD, WOOD_DARK), r=3)    # a broken shaft
+    # spilled baggage
+    trunk(l, X(690), 600, 150, 74, 315)
+    trunk(l, X(20), 470, 120, 60, 316, colour=(0.3, 0.3, 0.4))
+    sack(l, X(770), 540, 90, 100, 317, label="MAIL")
+    cr, p_ = sc.crate(100, 318)
+    sc.place(l, cr, X(860) - p_, 500 - p_)
+    # bones bleaching
+    for (x, y, a) in ((X(60), 640, 20), (X(110), 652, -30)):
+        rect_at(l, x, y, x + 50, y + 8, BONE, r=4, outline=1.3)
+    s.ambient = 1.0
+    s.vignette = 0.4
+    s.glows = [(X(700), 120, 700, 0.12, (1.0, 0.95, 0.8))]
+
+    s.obj("revolver", 112, 600, 70, -14, "Revolver", fixed=True)
+    s.obj("hat", 560, 612, 76, 8, "Hat")
+    s.obj("watch", 540, 596, 32, 0, "Pocket watch", fixed=True)
+    s.obj("coins", 300, 620, 34, 0, "Coins", group="coin")
+    s.obj("coins", 820, 470, 30, 0, "Coins", group="coin")
+    s.obj("letter", 792, 420, 40, -14, "Letter")
+    s.obj("ticket", 640, 630, 40, 10, "Ticket")
+    s.obj("bottle", 222, 552, 56, 70, "Bottle")
+    s.obj("spectacles", 420, 640, 38, -8, "Spectacles")
+    s.obj("boot", 20, 392, 56, 0, "Boot")
+    s.obj("horseshoe", 380, 560, 38, -20, "Horseshoe", group="shoe")
+    s.obj("horseshoe", 960, 380, 34, 10, "Horseshoe", group="shoe")
+    s.obj("pouch", 700, 496, 48, 0, "Gold pouch", fixed=True)
+    s.obj("rope", 220, 458, 60, 0, "Rope")
+    s.obj("spur", 944, 606, 38, 0, "Spur")
+    s.obj("bullets", 170, 632, 28, 80, "Bullets")
+    s.obj("knife", 60, 520, 46, -8, "Knife")
+    s.obj("compass", 860, 420, 30, 0, "Compass")
+    s.obj("skull", 980, 540, 46, 10, "Cow skull")
+    s.obj("feather", 996, 446, 38, 40, "Feather")
+    s.obj("glove", 262, 500, 34, 30, "Glove")
+    s.obj("bandana", 548, 506, 40, 8, "Bandana")
+    s.obj("book", 736, 566, 40, -4, "Book")
+    s.obj("key", 86, 460, 40, 8, "Key")
+    s.obj("cards", 480, 330, 36, 10, "Playing cards")
+    s.obj("harmonica", 620, 290, 40, -4, "Harmonica")
+
+
+# ---------------------------------------------------------------- scene 4: the hotel cellar
+
+
+def barrel_end(l, cx, cy, r, seed):
+    """A barrel lying on its side, seen end on: staves, hoops, a tap."""
+    shape(l, cx - r, cy - r, 2 * r, 2 * r, C(r, r, r), woodf((0.6, 0.42, 0.26), (0.3, 0.18, 0.1), vertical=True, rings=6),
+          outline=2, shade=0.5)
+    sk = ma.Sketch(W, H, 2)
+    for k in range(-3, 4):
+        x = cx + k * r * 0.26
+        hh = math.sqrt(max(0, r * r * 0.72 - (x - cx) ** 2))
+        sk.line([(x, cy - hh), (x, cy + hh)], 1.2, INK, 0.5)
+    sk.ring(cx, cy, r * 0.88, r * 0.12, IRON[1], 0.95)
+    sk.ring(cx, cy, r * 0.88 + r * 0.06, 1.2, INK, 0.8)
+    sk.ring(cx, cy, r * 0.88 - r * 0.06, 1.2, INK, 0.8)
+    sc.place(l, sk.layer(), 0, 0)
+    shape(l, cx - 7, cy + r * 0.35, 14, 22, U(R(0, 0, 14, 10, 3), R(4, 8, 6, 14, 2)), BRASS, outline=1.3)
+
+
+def cubbies(l, x0, y0, cols, rows, cw, ch, seed, colour=(0.42, 0.28, 0.16), content=None):
+    """A rack of open cells (wine rack, pigeonholes): content(l, x, y, w, h, k) fills one."""
+    w, h = cols * cw + 12, rows * ch + 12
+    rect_at(l, x0, y0, x0 + w, y0 + h, woodf(colour, darker(colour, 0.5)), r=2, outline=2)
+    k = 0
+    for r_ in range(rows):
+        for c in range(cols):
+            x, y = x0 + 6 + c * cw + 4, y0 + 6 + r_ * ch + 4
+            rect_at(l, x, y, x + cw - 8, y + ch - 8, darker(colour, 0.7), r=1, outline=1.2, shadow_a=0)
+            l[y:y + 6, x:x + cw - 8, :3] *= 0.5
+            if content:
+                content(l, x, y, cw - 8, ch - 8, k)
+            k += 1
+
+
+def wine_bottle_end(l, x, y, w, h, k):
+    if (k * 7) % 5 == 3:
+        return
+    r = min(w, h) * 0.34
+    cx, cy = x + w / 2, y + h / 2 + 2
+    shape(l, cx - r, cy - r, 2 * r, 2 * r, C(r, r, r), (0.16, 0.26, 0.14) if k % 3 else (0.3, 0.1, 0.1), outline=1.2,
+          shade=0.7, shadow_a=0.2)
+    shape(l, cx - r * 0.35, cy - r * 0.35, r * 0.7, r * 0.7, C(r * 0.35, r * 0.35, r * 0.35), (0.55, 0.4, 0.3),
+          outline=0.8, shadow_a=0)
+
+
+def flagstones(l, y0, seed):
+    h = H - y0
+    c = sc.bricks(W, h, seed, (0.5, 0.46, 0.42), mortar=(0.24, 0.21, 0.18), bw=120, bh=40, vary=0.35)
+    yy = np.arange(h, dtype=np.float32)[:, None]
+    t = yy / h
+    c = c * (0.55 + 0.45 * t)[..., None] * (0.85 + 0.25 * noise(W, h, 12, seed=seed, octaves=3))[..., None]
+    l[y0:, :, :3] = np.clip(c, 0, 1)
+    l[y0:, :, 3] = 1
+
+
+def stone_arch(l, x0, x1, spring_y, seed):
+    """A brick arch framing the view, springing from pillars at both sides."""
+    cx = (x0 + x1) / 2
+    rx = (x1 - x0) / 2
+    ry = spring_y - 10
+
+    def ring(ctx):
+        ctx.rectangle(-60, -60, W + 120, H + 120)
+        ctx.save(); ctx.translate(cx, spring_y); ctx.scale(rx, ry)
+        ctx.new_sub_path(); ctx.arc_negative(0, 0, 1, 0, math.pi); ctx.restore()
+        ctx.line_to(x0, H + 60); ctx.line_to(x1, H + 60); ctx.close_path()
+    m = mask(W, H, ring)
+    m[:, :] = np.maximum(m, 0)
+    col = sc.bricks(W, H, seed, (0.55, 0.3, 0.2), mortar=(0.32, 0.26, 0.2), bw=40, bh=18, vary=0.3)
+    sc.place(l, sc.painted_lit(col * 0.75, m, outline=3, shade=0.5, bevel_r=10, shadow_r=14, shadow_d=(8, 8),
+                               shadow_a=0.7), 0, 0)
+
+
+def paint_cellar(s):
+    l = s.l
+    stone_wall(l, 0, 0, W, 590, 401, base=(0.56, 0.5, 0.44), mortar=(0.28, 0.24, 0.2), bw=70, bh=40)
+    flagstones(l, 590, 402)
+    darken_band(l, 590, 640, 0.5, 0.0)
+    # a stout beam across the vault and the lamp hung from it
+    rect_at(l, -10, 40, W + 10, 70, woodf((0.4, 0.28, 0.18), (0.18, 0.1, 0.06)), r=2, outline=2)
+    hanging_lamp(l, X(249), 70, 93)
+    # barrels racked on the left: three below, two above
+    rect_at(l, X(-160), 566, X(330), 590, woodf((0.4, 0.28, 0.18), (0.2, 0.12, 0.07)), r=2)
+    for k, cx in enumerate((X(-100), X(30), X(160), X(290))):
+        barrel_end(l, cx, 500, 66, 403 + k)
+    for k, cx in enumerate((X(-35), X(95), X(225))):
+        barrel_end(l, cx, 372, 64, 410 + k)
+    # crates stacked in the middle
+    for (x, y, sz, sd) in ((X(420), 470, 130, 420), (X(560), 480, 120, 421), (X(470), 360, 110, 422)):
+        cr, p_ = sc.crate(sz, sd)
+        sc.place(l, cr, x - p_, y - p_)
+    sack(l, X(690), 594, 92, 110, 423, (0.78, 0.72, 0.58), label="FLOUR")
+    # the wine rack on the right
+    cubbies(l, X(760), 190, 4, 6, 56, 56, 424, content=wine_bottle_end)
+    # stairs going up on the right, a niche with a candle at their foot
+    for k in range(9):
+        y = 590 - k * 50
+        x = X(1000) + k * 36
+        if x > W - 30:
+            break
+        rect_at(l, x, y - 20, W + 10, y, woodf((0.5, 0.36, 0.24), (0.24, 0.15, 0.09)), r=2, outline=2)
+        rect_at(l, x + 4, y, W + 10, y + 30, (0.12, 0.08, 0.05), r=0, outline=1.2, shadow_a=0)
+    shape(l, X(1168) - 30, 404, 60, 60, Bz((0, 60), ((0, 10), (10, 0), (30, 0)), ((50, 0), (60, 10), (60, 60))),
+          (0.12, 0.09, 0.07), outline=2, shade=0.1)
+    rect_at(l, X(1168) - 9, 414, X(1168) + 9, 456, (0.95, 0.9, 0.76), r=3, outline=1.4, shade=0.3)
+    rect_at(l, X(1168) - 22, 456, X(1168) + 22, 464, BRASS, r=3, outline=1.3)
+    stone_arch(l, 20, W - 20, 300, 425)
+    s.ambient = 0.5
+    s.vignette = 0.55
+    s.glows = [(X(249), 110, 420, 1.0, (1.0, 0.72, 0.38)), (X(1168), 400, 200, 0.6, (1.0, 0.7, 0.35)),
+               (X(560), 460, 500, 0.3, (1.0, 0.8, 0.5))]
+    s.light("light-lamp", 249 - 150, 93 - 40, glow_picture(300, 260, (1.0, 0.72, 0.38), 0.5, 0.3), 0.012)
+    s.light("light-candle", 1168 - 70, 402 - 70, glow_picture(140, 140, (1.0, 0.7, 0.35), 0.5, 0.4), 0.02)
+
+    s.obj("lantern", 100, 254, 60, 0, "Lantern", swing=(4, (0, -48), 0.01), nail=(0, -48))
+    s.obj("greenbottle", 30, 298, 56, 0, "Wine bottle", fixed=True)
+    s.obj("cup", 184, 424, 34, 0, "Tin cup")
+    s.obj("candle", 160, 290, 44, 0, "Candle", lit=False)
+    s.obj("keyring", 326, 190, 44, 0, "Keys", fixed=True, nail=(-8, -36))
+    s.obj("apple", 300, 556, 28, 0, "Apple", group="apple")
+    s.obj("apple", 520, 342, 26, 0, "Apple", group="apple")
+    s.obj("padlock", 310, 442, 34, 0, "Padlock")
+    s.obj("knife", 484, 352, 42, -4, "Knife")
+    s.obj("spoon", 140, 566, 40, 4, "Spoon")
+    s.obj("tobacco", 416, 470, 36, 0, "Tobacco tin")
+    s.obj("bottle", 700, 430, 52, 0, "Bottle")
+    s.obj("coins", 640, 604, 32, 0, "Coins")
+    s.obj("hammer", 250, 616, 52, 80, "Hammer")
+    s.obj("rope", 470, 630, 60, 0, "Rope")
+    s.obj("bell", 830, 166, 34, 0, "Bell", nail=(0, -46))
+    s.obj("oilcan", 960, 520, 44, 0, "Oil can")
+    s.obj("skull", 860, 582, 44, 0, "Cow skull")
+    s.obj("book", 944, 440, 40, -4, "Book")
+    s.obj("wrench", 780, 630, 50, 10, "Wrench")
+    s.obj("watch", 48, 600, 30, 0, "Pocket watch")
+    s.obj("boot", 370, 610, 56, 0, "Boot")
+    s.obj("coffeepot", 560, 326, 44, 0, "Coffee pot")
+    s.obj("dice", 980, 380, 30, 0, "Dice")
+    s.obj("cards", 980, 272, 32, -8, "Playing cards")
+
+
+# ---------------------------------------------------------------- scene 5: the stationmaster's desk
+
+
+def station_view(w, h, seed=501):
+    """Through the window: the platform roof, a locomotive standing by."""
+    sky = sc.sky(w, h, [(0, SKY), (0.7, SKY_LIGHT), (1, CREAM)], seed=seed)
+    l = layer(sky, np.ones((h, w), np.float32))
+    l[int(h * 0.7):, :, :3] = field_colour((0.7, 0.6, 0.48), w, h - int(h * 0.7), seed, 0.2, 6)
+    loco = np.zeros((h, w), np.float32)
+    by = int(h * 0.72)
+    loco[by - 60:by, 10:w - 60] = 1
+    loco[by - 96:by - 60, 30:80] = 1
+    loco[by - 110:by - 60, w - 150:w - 60] = 1
+    m = mask(w, h, circle(w - 200, by - 10, 26))
+    loco = np.maximum(loco, m)
+    l = over(l, layer(mix(INK, SKY_DEEP, 0.3), loco))
+    l = over(l, layer(WHITE, blur(mask(w, h, circle(55, by - 120, 20)), 8) * 0.7))
+    return sc.haze(l, 0.2, CREAM)[..., :3]
+
+
+def pigeon_content(l, x, y, w, h, k):
+    rng = np.random.default_rng(k + 5)
+    n = int(rng.integers(0, 4))
+    for j in range(n):
+        hh = int(h * rng.uniform(0.4, 0.8))
+        rect_at(l, x + 4 + j * 3, y + h - hh, x + w - 4 - (n - j) * 3, y + h, lighter(PAPER, 0.1 * j), r=1,
+                outline=1, shade=0.1, shadow_a=0.2)
+
+
+def timetable(l, x, y, w, h, seed):
+    rect_at(l, x, y, x + w, y + h, woodf((0.2, 0.22, 0.2), (0.1, 0.1, 0.1)), r=3, outline=2.2)
+    rect_at(l, x + 10, y + 10, x + w - 10, y + h - 10, (0.1, 0.14, 0.12), r=2, outline=1.2, shade=0.1)
+    t = text_mask(W, H, "DEPARTURES", need_font(FONT_TITLE), 20, x + w / 2, y + 34)
+    sc.place(l, layer(CREAM, t), 0, 0)
+    rng = np.random.default_rng(seed)
+    for k in range(6):
+        yy = y + 60 + k * 26
+        for (a, b) in ((x + 22, x + 22 + rng.uniform(60, 110)), (x + w - 90, x + w - 30)):
+            l[yy:yy + 4, int(a):int(b), :3] = CREAM
+            l[yy:yy + 4, int(a):int(b), :3] *= 0.8
+
+
+def paint_station(s):
+    l = s.l
+    plank_wall(l, 0, 0, W, 470, 501, mix((0.55, 0.62, 0.5), WOOD_LIGHT, 0.3), mix((0.3, 0.36, 0.28), WOOD_DARK, 0.4),
+               board=30, vertical=True)
+    plank_wall(l, 0, 470, W, 768, 502, (0.5, 0.34, 0.2), (0.24, 0.14, 0.07), board=50)
+    rect_at(l, -10, 300, W + 10, 314, woodf(), r=2)
+    window(l, X(400), 110, X(700), 290, 503, station_view, curtains=None, panes=(3, 2))
+    timetable(l, X(-150), 110, 260, 230, 504)
+    wall_clock(l, X(760), 110, 505)
+    # wall map of the line
+    pad = 14
+    mp = paper(200 + 2 * pad, 130 + 2 * pad, 506, PAPER, edge=0.3)
+    m = mask(200 + 2 * pad, 130 + 2 * pad, R(pad, pad, 200, 130, 2))
+    pic = sc.painted_lit(mp, m, outline=1.2, shade=0.1, rim_w=0, shadow_a=0.45)
+    sk = ma.Sketch(200 + 2 * pad, 130 + 2 * pad, 2)
+    sk.line([(pad + 10, pad + 100), (pad + 60, pad + 70), (pad + 120, pad + 80), (pad + 190, pad + 30)], 2.4, INK, 0.8,
+            smooth=True, dash=[6, 3])
+    for (a, b) in ((pad + 60, pad + 70), (pad + 120, pad + 80)):
+        sk.dot(a, b, 4, RUST_DARK)
+    pic = over(pic, sk.layer())
+    sc.place(l, pic, X(860) - pad, 100 - pad)
+    # the desk: a broad top with pigeonholes standing on it at the right
+    desk(l, X(-120), X(1160), 520, 800, 507, colour=(0.46, 0.28, 0.15))
+    cubbies(l, X(660), 330, 5, 3, 52, 58, 508, colour=(0.44, 0.28, 0.15), content=pigeon_content)
+    oil_lamp(l, X(168), 514, 378)
+    # blotter and the telegraph key
+    shape(l, X(300), 500, 300, 20, P((10, 0), (290, 0), (300, 20), (0, 20)), (0.3, 0.36, 0.26), outline=1.5, shade=0.2)
+    shape(l, X(40), 486, 80, 26, R(0, 0, 80, 26, 4), (0.3, 0.2, 0.12), outline=1.5)
+    shape(l, X(56), 474, 50, 10, R(0, 0, 50, 10, 3), BRASS, outline=1.3)
+    shape(l, X(96), 466, 16, 12, C(8, 6, 7), (0.15, 0.1, 0.08), outline=1.2)
+    s.ambient = 0.85
+    s.glows = [(X(168), 378, 300, 0.6, (1.0, 0.7, 0.35)), (X(550), 200, 420, 0.3, (1.0, 0.97, 0.9))]
+    s.light("light-lamp", 168 - 130, 378 - 120, glow_picture(260, 240, (1.0, 0.72, 0.38), 0.5, 0.3), 0.012)
+    s.light("light-window", 390, 120, glow_picture(420, 420, (1.0, 0.95, 0.8), 0.22, beam=(10, 310, -60)), 0.005)
+
+    s.obj("ticket", 470, 500, 44, -6, "Ticket", group="ticket")
+    s.obj("ticket", 704, 436, 34, 0, "Ticket", group="ticket")
+    s.obj("watch", 238, 500, 32, 0, "Pocket watch", fixed=True)
+    s.obj("spectacles", 380, 506, 38, 4, "Spectacles")
+    s.obj("letter", 560, 498, 44, 8, "Letter")
+    s.obj("quill", 620, 500, 50, -20, "Quill")
+    s.obj("inkwell", 640, 492, 28, 0, "Inkwell")
+    s.obj("cup", 300, 492, 36, 0, "Tin cup")
+    s.obj("bell", 24, 490, 36, 0, "Desk bell", fixed=True)
+    s.obj("keyring", 990, 420, 44, 0, "Keys", nail=(-8, -36))
+    s.obj("coins", 700, 510, 30, 0, "Coins")
+    s.obj("scissors", 732, 452, 38, 10, "Scissors")
+    s.obj("glass", 790, 452, 36, -30, "Magnifier")
+    s.obj("bluebook", 880, 510, 46, 4, "Ledger")
+    s.obj("pipe", 960, 510, 42, 0, "Pipe")
+    s.obj("tobacco", 840, 390, 30, 0, "Tobacco tin")
+    s.obj("harmonica", 684, 510, 40, -2, "Harmonica")
+    s.obj("lantern", 310, 158, 50, 0, "Lantern", swing=(4, (0, -48), 0.012), nail=(0, -48))
+    s.obj("hat", 100, 282, 74, 0, "Hat", nail=(0, -20))
+    s.obj("compass", 960, 284, 28, 0, "Compass", nail=(0, -46))
+    s.obj("apple", 530, 284, 22, 0, "Apple")
+    s.obj("cards", 420, 590, 34, 10, "Playing cards")
+    s.obj("badge", 130, 410, 30, 0, "Star", nail=(0, -40))
+    s.obj("letter", 720, 348, 28, 0, "Telegram", possible=True)
+    s.obj("padlock", 925, 606, 30, 0, "Padlock")
+    s.obj("key", 560, 516, 36, -6, "Key")
+    s.obj("envelope_dummy" if False else "feather", 600, 600, 34, 10, "Feather")
+
+
+# ---------------------------------------------------------------- scene 6: the luggage van
+
+
+def suitcase(l, x0, y_bottom, w, h, colour, seed):
+    y0 = y_bottom - h
+    rect_at(l, x0, y0, x0 + w, y_bottom, lambda a, b, sd: leather(a, b, sd, colour), r=6, outline=2, shade=0.5)
+    rect_at(l, x0 + 4, y0 + h * 0.28, x0 + w - 4, y0 + h * 0.28 + 5, darker(colour, 0.4), r=1, outline=0.8, shadow_a=0)
+    for fx in (0.2, 0.8):
+        rect_at(l, int(x0 + w * fx) - 5, y0 + 4, int(x0 + w * fx) + 5, int(y0 + h * 0.28) + 6, BRASS, r=2, outline=1)
+    shape(l, x0 + w / 2 - 16, y0 - 12, 32, 16, Arc(16, 16, 13, 180, 360), darker(colour, 0.3), outline=1.4)
+
+
+def rushing_prairie(w, h, seed=601):
+    l = layer(sc.sky(w, h, [(0, SKY), (0.5, SKY_LIGHT), (0.62, CREAM)], seed=seed), np.ones((h, w), np.float32))
+    top = sc.mesas(w, h, seed, h * 0.5, h * 0.16, 3)
+    l = over(l, layer(mix(RUST_LIGHT, SKY_LIGHT, 0.4), sc.profile_mask(w, h, top)))
+    g = np.zeros((h, w), np.float32)
+    g[int(h * 0.56):] = 1
+    col = sc.ground(w, h, int(h * 0.56), seed, (0.78, 0.66, 0.42), (0.88, 0.78, 0.56))
+    l = over(l, layer(col, g))
+    # the near ground rushes past
+    near = l.copy()
+    near[: int(h * 0.56)] = 0
+    l = over(l, sc.motion_blur_x(near, 40))
+    return l[..., :3]
+
+
+def paint_van(s):
+    l = s.l
+    plank_wall(l, 0, 0, W, 590, 601, (0.62, 0.36, 0.22), (0.3, 0.15, 0.08), board=26, vertical=True, weather=0.15)
+    floor_boards(l, 590, 602, mix(WOOD_LIGHT, WOOD, 0.4), WOOD_DARK, vx=900, board=60)
+    darken_band(l, 590, 640, 0.5, 0.0)
+    # the curved roof and its ribs
+    roof = np.zeros((H, W), np.float32)
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    roof[yy < 90 - 40 * np.cos((xx / W - 0.5) * math.pi)] = 1
+    sc.place(l, layer((0.16, 0.1, 0.07), roof * 0.8), 0, 0)
+    for x in range(60, W, 260):
+        rect_at(l, x, 0, x + 28, 592, woodf((0.46, 0.28, 0.16), (0.22, 0.12, 0.06), vertical=True), r=2, outline=2)
+        for y in (120, 360, 560):
+            nail(l, x + 14, y)
+    # the sliding door open on the prairie
+    x0, x1, y0, y1 = 100, 420, 150, 592
+    l[y0:y1, x0:x1, :3] = rushing_prairie(x1 - x0, y1 - y0)
+    for (a, b) in ((x0 - 20, x0), (x1, x1 + 24)):
+        rect_at(l, a, y0 - 20, b, y1 + 4, woodf((0.46, 0.28, 0.16), (0.22, 0.12, 0.06), vertical=True), r=2, outline=2)
+    rect_at(l, x0 - 24, y0 - 36, x1 + 30, y0 - 16, IRON[1], r=3, outline=1.6)
+    # the door itself, slid aside
+    rect_at(l, x1 + 24, y0 - 16, x1 + 230, y1, woodf((0.56, 0.32, 0.2), (0.28, 0.14, 0.07), vertical=True), r=3, outline=2.4)
+    for y in (y0 + 40, (y0 + y1) // 2, y1 - 40):
+        rect_at(l, x1 + 30, y - 6, x1 + 224, y + 6, IRON[1], r=2, outline=1.2)
+    # a luggage rack high on the wall
+    shelf(l, 640, W - 40, 232, 603, depth=16)
+    suitcase(l, 700, 232, 110, 70, (0.5, 0.3, 0.16), 604)
+    suitcase(l, 830, 232, 90, 58, (0.26, 0.3, 0.38), 605)
+    suitcase(l, 1180, 232, 120, 64, (0.4, 0.32, 0.2), 606)
+    # trunks and sacks on the floor
+    trunk(l, 620, 600, 200, 110, 607)
+    trunk(l, 650, 490, 150, 70, 608, colour=(0.3, 0.32, 0.42))
+    sack(l, 860, 610, 110, 130, 609, label="U.S. MAIL")
+    sack(l, 960, 612, 100, 110, 610, label="MAIL")
+    cr, p_ = sc.crate(140, 611)
+    sc.place(l, cr, 1080 - p_, 480 - p_)
+    cr, p_ = sc.crate(110, 612)
+    sc.place(l, cr, 1110 - p_, 386 - p_)
+    # the express safe
+    rect_at(l, 440, 456, 600, 612, lambda a, b, sd: np.clip(field_colour(mix(SAGE_DARK, INK, 0.4), a, b, sd, 0.2, 4), 0, 1),
+            r=6, outline=2.4, shade=0.6)
+    shape(l, 500, 500, 40, 40, C(20, 20, 20), BRASS, outline=1.5, shade=0.7)
+    rect_at(l, 456, 470, 584, 482, BRASS_DARK, r=2, outline=1)
+    s.ambient = 0.72
+    s.glows = [(260, 380, 420, 0.6, (1.0, 0.96, 0.85)), (X(640), 300, 500, 0.15, (1.0, 0.85, 0.6))]
+    s.light("light-door", 100 - HX, 150, glow_picture(520, 460, (1.0, 0.95, 0.8), 0.3, beam=(0, 300, 200)), 0.006)
+
+    s.obj("lantern", 261, 210, 58, 0, "Lantern", swing=(6, (0, -48), 0.016), nail=(0, -48))
+    s.obj("hat", 806, 212, 74, 0, "Hat")
+    s.obj("book", 880, 222, 40, -4, "Book")
+    s.obj("umbrella_dummy" if False else "bottle", 1000, 204, 54, 0, "Bottle")
+    s.obj("ticket", 944, 224, 36, -4, "Ticket")
+    s.obj("padlock", 560, 480, 34, 0, "Padlock")
+    s.obj("watch", 520, 420, 30, 0, "Pocket watch", fixed=True)
+    s.obj("coins", 404, 448, 30, 0, "Coins")
+    s.obj("letter", 520, 390, 40, -8, "Letter", group="letter")
+    s.obj("letter", 840, 474, 36, 12, "Letter", group="letter")
+    s.obj("spectacles", 596, 412, 36, 0, "Spectacles")
+    s.obj("glove", 900, 560, 36, 20, "Glove")
+    s.obj("bandana", 700, 552, 40, 0, "Bandana")
+    s.obj("keyring", 380, 120, 44, 0, "Keys", fixed=True, nail=(-8, -36))
+    s.obj("harmonica", 958, 380, 40, 0, "Harmonica")
+    s.obj("dice", 800, 632, 30, 0, "Dice")
+    s.obj("boot", 120, 614, 60, 0, "Boot")
+    s.obj("apple", 300, 640, 26, 0, "Apple")
+    s.obj("cup", 200, 640, 32, 0, "Tin cup")
+    s.obj("bullets", 420, 636, 28, -80, "Bullets")
+    s.obj("rope", 620, 640, 60, 0, "Rope")
+    s.obj("cards", 1004, 372, 30, 10, "Playing cards")
+    s.obj("compass", 820, 610, 30, 0, "Compass")
+    s.obj("tobacco", 360, 446, 32, 0, "Tobacco tin")
+    s.obj("pipe", 520, 636, 40, 0, "Pipe")
+    s.obj("revolver", 300, 436, 60, 0, "Revolver")
+    s.obj("feather", 730, 468, 36, 20, "Feather")
+
+
+# ---------------------------------------------------------------- scene 7: the mine office
+
+
+def mine_map(l, x, y, w, h, seed):
+    pad = 14
+    Wc, Hc = w + 2 * pad, h + 2 * pad
+    pic = sc.painted_lit(paper(Wc, Hc, seed, PAPER, edge=0.4), mask(Wc, Hc, R(pad, pad, w, h, 2)), outline=1.2, shade=0.1,
+                         rim_w=0, shadow_a=0.45)
+    sk = ma.Sketch(Wc, Hc, 2)
+    sx = pad + w * 0.5
+    sk.line([(sx, pad + 10), (sx, pad + h - 10)], 3, INK, 0.8)
+    for k in range(4):
+        yy = pad + 30 + k * (h - 50) / 4
+        ln = w * (0.2 + 0.1 * ((k * 3) % 4))
+        sk.line([(sx, yy), (sx + ln * (1 if k % 2 else -1), yy + 6)], 2.4, INK, 0.75)
+    sk.dot(sx + w * 0.25, pad + 30 + (h - 50) / 4 + 4, 5, RUST)
+    pic = over(pic, sk.layer())
+    t = text_mask(Wc, Hc, "LUCKY SEAM", need_font(FONT_TITLE), 16, Wc / 2, pad + h - 14)
+    pic = over(pic, layer(INK, t * 0.8))
+    sc.place(l, pic, x - pad, y - pad)
+
+
+def tnt_crate(l, x, y_bottom, w, h, seed):
+    cr, p_ = sc.crate(w, seed)
+    sc.place(l, cr, x - p_, y_bottom - h - p_)
+    t = text_mask(W, H, "TNT", need_font(FONT_TITLE), int(h * 0.4), x + w / 2, y_bottom - h * 0.45)
+    sc.place(l, layer(mix(RUST, BLOOD, 0.5), t * 0.85), 0, 0)
+
+
+def tool_leaning(l, x, y_bottom, length, angle, kind_name, seed):
+    """A pick or shovel leaning on the wall (background, not to find)."""
+    a = math.radians(angle)
+    x2, y2 = x + length * math.sin(a), y_bottom - length * math.cos(a)
+    sk = ma.Sketch(W, H, 2)
+    sk.line([(x, y_bottom), (x2, y2)], 8, INK, 1)
+    sk.line([(x, y_bottom), (x2, y2)], 5, (0.6, 0.42, 0.24), 1)
+    if kind_name == "shovel":
+        sk.shape([(x - 14, y_bottom - 4), (x + 14, y_bottom - 4), (x + 12, y_bottom + 30), (x, y_bottom + 40),
+                  (x - 12, y_bottom + 30)], IRON[1], INK, 1.6)
+    else:
+        nx, ny = math.cos(a), math.sin(a)
+        sk.line([(x2 - nx * 40, y2 - ny * 40 + 10), (x2, y2), (x2 + nx * 40, y2 + ny * 40 + 10)], 9, INK, 1, smooth=True)
+        sk.line([(x2 - nx * 40, y2 - ny * 40 + 10), (x2, y2), (x2 + nx * 40, y2 + ny * 40 + 10)], 6, IRON[1], 1,
+                smooth=True)
+    sc.place(l, sk.layer(), 0, 0)
+
+
+def paint_mine_office(s):
+    l = s.l
+    plank_wall(l, 0, 0, W, 566, 701, mix(WOOD_GREY, WOOD_LIGHT, 0.3), mix(WOOD_DARK, INK, 0.2), board=32, vertical=True,
+               weather=0.5)
+    floor_boards(l, 566, 702, mix(WOOD_GREY, WOOD, 0.4), WOOD_DARK, vx=600)
+    darken_band(l, 566, 620, 0.5, 0.0)
+    rect_at(l, -10, 54, W + 10, 84, woodf((0.42, 0.3, 0.2), (0.2, 0.12, 0.07)), r=2, outline=2.2)
+    hanging_lamp(l, X(815), 84, 105)
+    # the doorway to the diggings: dark, with rails running in
+    rect_at(l, 30, 120, 330, 580, (0.05, 0.04, 0.04), r=0, outline=2.5, shade=0.1)
+    rr = rock_field(300, 460, 703, light=(0.4, 0.32, 0.26), dark=(0.1, 0.08, 0.07), scale=40)
+    yy = np.arange(460, dtype=np.float32)[:, None]
+    l[120:580, 30:330, :3] = rr * np.clip(0.2 + yy / 460 * 0.6, 0, 1)[..., None] * 0.6
+    for (a, b) in ((18, 42), (318, 342)):
+        rect_at(l, a, 100, b, 590, woodf(WOOD, WOOD_DARK, vertical=True), r=2, outline=2.2)
+    rect_at(l, 6, 92, 354, 124, woodf(WOOD, WOOD_DARK), r=2, outline=2.2)
+    sk = ma.Sketch(W, H, 1)
+    sk.line([(120, 580), (150, 460)], 5, IRON[1], 1)
+    sk.line([(240, 580), (210, 460)], 5, IRON[1], 1)
+    for k in range(6):
+        yv = 575 - k * 22
+        sk.line([(112 + k * 6, yv), (248 - k * 6, yv)], 7 - k * 0.6, (0.3, 0.2, 0.12), 1)
+    sc.place(l, sk.layer(), 0, 0)
+    mine_map(l, X(240), 130, 220, 150, 704)
+    poster(l, X(500), 150, 90, 116, 705, "NOTICE", "NO FIRE")
+    # shelves with ore samples
+    shelf(l, X(630), X(980), 290, 706)
+    for k, x in enumerate(range(X(640), X(960), 46)):
+        if k % 3 == 1:
+            continue
+        rk, p_ = sc.rock(30, 22, 707 + k, colour=(0.5, 0.45, 0.4) if k % 2 else (0.6, 0.5, 0.32))
+        sc.place(l, rk, x - p_, 270 - p_)
+    # the assay desk, scales, the safe, dynamite
+    desk(l, X(340), X(760), 470, 650, 708, colour=(0.46, 0.34, 0.22))
+    rect_at(l, X(420), 404, X(428), 458, BRASS, r=2, outline=1.3)
+    rect_at(l, X(366), 400, X(482), 406, BRASS, r=2, outline=1.3)
+    for cx in (X(372), X(476)):
+        shape(l, cx - 18, 420, 36, 14, Arc(18, 0, 17, 0, 180), BRASS, outline=1.4)
+        sk = ma.Sketch(W, H, 1)
+        sk.line([(cx - 14, 422), (cx, 406), (cx + 14, 422)], 1, INK, 0.8)
+        sc.place(l, sk.layer(), 0, 0)
+    rect_at(l, X(390), 452, X(460), 460, BRASS_DARK, r=2, outline=1.2)
+    rect_at(l, X(800), 430, X(1000), 640, lambda a, b, sd: np.clip(field_colour((0.2, 0.22, 0.24), a, b, sd, 0.2, 4), 0, 1),
+            r=6, outline=2.5, shade=0.6)
+    rect_at(l, X(816), 446, X(984), 624, (0.16, 0.17, 0.19), r=4, outline=1.5, shade=0.4)
+    shape(l, X(880), 500, 44, 44, C(22, 22, 22), BRASS, outline=1.5, shade=0.7)
+    t = text_mask(W, H, "MINING CO.", need_font(FONT_TITLE), 18, X(900), 470)
+    sc.place(l, layer(BRASS_LIGHT, t * 0.9), 0, 0)
+    tnt_crate(l, X(-150), 620, 120, 100, 709)
+    tnt_crate(l, X(-130), 520, 100, 84, 710)
+    tool_leaning(l, X(1060), 600, 180, 12, "shovel", 711)
+    tool_leaning(l, X(1120), 580, 170, -10, "pick", 712)
+    s.ambient = 0.66
+    s.glows = [(X(815), 130, 460, 0.8, (1.0, 0.72, 0.38)), (X(500), 460, 500, 0.2, (1.0, 0.85, 0.6))]
+    s.light("light-lamp", 815 - 160, 105 - 40, glow_picture(320, 280, (1.0, 0.72, 0.38), 0.5, 0.3), 0.012)
+
+    s.obj("nugget", 420, 414, 22, 0, "Gold nugget", group="nugget", fixed=True)
+    s.obj("nugget", 320, 630, 26, 0, "Gold nugget", group="nugget", seed=77)
+    s.obj("nugget", 930, 272, 24, 0, "Gold nugget", group="nugget", seed=78)
+    s.obj("dynamite", 70, 566, 56, -10, "Dynamite", fixed=True)
+    s.obj("pick", 240, 520, 90, -20, "Pickaxe")
+    s.obj("hammer", 520, 450, 44, 86, "Hammer")
+    s.obj("candle", 660, 440, 46, 0, "Candle", lit=False)
+    s.obj("book", 600, 454, 44, -4, "Ledger")
+    s.obj("spectacles", 560, 460, 34, 0, "Spectacles")
+    s.obj("coins", 700, 458, 30, 0, "Coins")
+    s.obj("mug", 740, 446, 38, 0, "Tin mug")
+    s.obj("compass", 320, 208, 30, 0, "Compass", nail=(0, -46))
+    s.obj("pouch", 880, 414, 44, 0, "Gold pouch")
+    s.obj("keyring", 990, 356, 42, 0, "Keys", nail=(-8, -36))
+    s.obj("wrench", 816, 648, 44, -6, "Wrench")
+    s.obj("oilcan", 120, 620, 40, 0, "Oil can")
+    s.obj("rope", 460, 640, 60, 0, "Rope")
+    s.obj("glove", 700, 634, 34, -30, "Glove")
+    s.obj("hat", 640, 240, 76, 0, "Hat", nail=(0, -20))
+    s.obj("pipe", 770, 268, 40, 0, "Pipe")
+    s.obj("letter", 450, 210, 36, -6, "Letter", nail=(0, -28))
+    s.obj("bell", 159, 330, 32, 0, "Bell", nail=(0, -46))
+    s.obj("padlock", 820, 560, 30, 0, "Padlock")
+    s.obj("lantern", 159, 190, 54, 0, "Lantern", swing=(4, (0, -48), 0.012), nail=(0, -48))
+    s.obj("scissors", 380, 460, 36, 8, "Scissors")
+    s.obj("bullets", 940, 420, 26, -80, "Bullets")
+
+
+# ---------------------------------------------------------------- scene 8: the hideout
+
+
+def boulders(w, h, seed, n=70, light=(0.62, 0.5, 0.4), dark=(0.2, 0.15, 0.12)):
+    """A wall of rounded rocks: Voronoi lumps, each lit from the top-left."""
+    f = 2
+    ww, hh = w // f, h // f
+    rng = np.random.default_rng(seed)
+    yy, xx = np.mgrid[0:hh, 0:ww].astype(np.float32)
+    d1 = np.full((hh, ww), 1e9, np.float32)
+    d2 = np.full((hh, ww), 1e9, np.float32)
+    for _ in range(n):
+        px, py = rng.uniform(-20, ww + 20), rng.uniform(-20, hh + 20)
+        d = np.hypot((xx - px) * 0.8, yy - py)
+        d2 = np.where(d < d1, d1, np.minimum(d2, d))
+        d1 = np.minimum(d1, d)
+    edge = d2 - d1
+    hgt = np.clip(edge / 30, 0, 1) ** 0.5
+    hgt = hgt + 0.15 * noise(ww, hh, 10, seed=seed, octaves=4)
+    gy, gx = np.gradient(blur(hgt, 1.5, edge=True))
+    lit = np.clip(0.55 - (gx * 0.55 + gy * 0.8) * 9, 0, 1)
+    t = np.clip(0.15 + 0.6 * lit * smoothstep(0.0, 0.25, hgt) + 0.15 * noise(ww, hh, 3, seed=seed + 1, octaves=2), 0, 1)
+    col = ramp(t, [(0, darker(dark, 0.5)), (0.35, dark), (1, light)])
+    return np.asarray(to_image(col).resize((w, h)), np.float32)[..., :3] / 255.0
+
+
+def paint_hideout(s):
+    l = s.l
+    rr = boulders(W, H, 801)
+    l[..., :3] = rr
+    l[..., 3] = 1
+    # the cave mouth on the right: night sky and moonlit pines
+    def mouth(ctx):
+        ctx.move_to(X(930), 640)
+        ctx.curve_to(X(900), 380, X(960), 150, X(1080), 130)
+        ctx.curve_to(X(1160), 120, W + 20, 160, W + 20, 200)
+        ctx.line_to(W + 20, 640)
+        ctx.close_path()
+    m = mask(W, H, mouth)
+    night = sc.sky(W, H, [(0, NIGHT), (0.5, mix(NIGHT, SKY_DEEP, 0.5)), (0.8, mix(SKY_DEEP, SKY, 0.3))], seed=802)
+    nl = layer(night, np.ones((H, W), np.float32))
+    nl = over(nl, sc.stars(W, H, 803, 120, 400))
+    nl = over(nl, layer((0.95, 0.95, 0.85), blur(mask(W, H, circle(X(1090), 230, 22)), 2)))
+    for k, (x, hgt) in enumerate(((X(1000), 260), (X(1080), 320), (X(1150), 240))):
+        pn, p_ = sc.pine(hgt, 804 + k, colour=(0.1, 0.16, 0.16))
+        nl = sc.place(nl, pn, x - pn.shape[1] / 2, 640 - hgt - p_)
+    ground = np.zeros((H, W), np.float32)
+    ground[560:] = 1
+    nl = over(nl, layer((0.14, 0.16, 0.2), ground))
+    l[:] = over(l, layer(nl[..., :3], m))
+    l[:] = over(l, inner_shadow(m, 30, 0.7, colour=(0.05, 0.04, 0.06)))
+    l[:] = over(l, layer(INK, np.clip(dilate(m, 3) - m, 0, 1)))
+    # floor of packed earth
+    gr = sc.ground(W, H, 560, 805, (0.4, 0.3, 0.22), (0.28, 0.2, 0.15))
+    fm = np.zeros((H, W), np.float32)
+    fm[566:] = 1
+    fm = blur(fm, 6)
+    l[:] = over(l, layer(gr, fm * (1 - m)))
+    # a crate table with the candle, a bedroll, a strongbox, saddles, the gang's poster
+    for (x, yb, sz, sd) in ((X(440), 470, 130, 806), (X(560), 470, 120, 807), (X(470), 370, 100, 808)):
+        cr, p_ = sc.crate(sz, sd)
+        sc.place(l, cr, x - p_, yb - sz * 0.85 + 100 - p_)
+    rect_at(l, X(420), 350, X(700), 370, woodf(WOOD_LIGHT, WOOD_DARK), r=2, outline=2)
+    shape(l, X(60), 560, 300, 60, R(0, 0, 300, 60, 28), (0.35, 0.4, 0.3), shade=0.5, outline=2)
+    shape(l, X(40), 548, 80, 56, E(40, 28, 40, 26), (0.6, 0.5, 0.35), shade=0.5, outline=2)
+    trunk(l, X(720), 620, 160, 90, 809, colour=(0.22, 0.2, 0.2))
+    t = text_mask(W, H, "WELLS BANK", need_font(FONT_TITLE), 16, X(800), 590)
+    sc.place(l, layer(BRASS_LIGHT, t * 0.9), 0, 0)
+    poster(l, X(250), 150, 100, 130, 810, "WANTED", "$2000", rot=4)
+    # a firepit, gone to embers
+    for k in range(9):
+        a = k / 9 * 2 * math.pi
+        rk, p_ = sc.rock(34, 22, 811 + k, colour=(0.4, 0.36, 0.32))
+        sc.place(l, rk, X(-60) + 70 * math.cos(a) - p_ - 17, 640 + 16 * math.sin(a) - p_ - 11)
+    sc.place(l, layer((1.0, 0.45, 0.1), blur(mask(W, H, E(X(-60), 640, 50, 12)), 6) * 0.9), 0, 0)
+    s.ambient = 0.42
+    s.vignette = 0.5
+    s.glows = [(X(542), 302, 360, 1.05, (1.0, 0.7, 0.35)), (X(-60), 630, 300, 0.7, (1.0, 0.45, 0.15)),
+               (X(1080), 300, 400, 0.25, (0.6, 0.7, 1.0))]
+    s.light("light-candle", 542 - 130, 302 - 130, glow_picture(260, 260, (1.0, 0.72, 0.38), 0.5, 0.4), 0.015)
+    s.light("light-embers", -60 - 150, 640 - 90, glow_picture(300, 180, (1.0, 0.45, 0.15), 0.45, 0.2), 0.02)
+
+    s.obj("revolver", 470, 336, 70, 6, "Revolver", fixed=True)
+    s.obj("cards", 620, 344, 34, 10, "Playing cards")
+    s.obj("bottle", 660, 318, 56, 0, "Bottle")
+    s.obj("dice", 590, 352, 28, 0, "Dice")
+    s.obj("coins", 420, 354, 30, 0, "Coins", group="coin")
+    s.obj("coins", 700, 548, 30, 0, "Coins", group="coin")
+    s.obj("pouch", 790, 512, 48, 0, "Gold pouch")
+    s.obj("nugget", 860, 520, 24, 0, "Gold nugget")
+    s.obj("watch", 500, 440, 32, 0, "Pocket watch")
+    s.obj("keyring", 80, 380, 44, 0, "Keys", nail=(-8, -36))
+    s.obj("knife", 150, 530, 44, 10, "Knife")
+    s.obj("bandana", 300, 560, 40, 0, "Bandana")
+    s.obj("hat", 120, 520, 80, -8, "Hat")
+    s.obj("lasso", 30, 300, 60, 0, "Lasso", nail=(0, -30))
+    s.obj("skull", 420, 200, 56, 0, "Cow skull", nail=(0, -36))
+    s.obj("bullets", 560, 620, 28, 70, "Bullets")
+    s.obj("spur", 380, 620, 38, 0, "Spur")
+    s.obj("boot", 240, 610, 56, 0, "Boot")
+    s.obj("cup", 60, 610, 32, 0, "Tin cup")
+    s.obj("coffeepot", 170, 610, 42, 0, "Coffee pot")
+    s.obj("letter", 740, 220, 40, 10, "Map", nail=(0, -28))
+    s.obj("compass", 690, 420, 30, 0, "Compass", nail=(0, -46))
+    s.obj("harmonica", 300, 586, 40, -4, "Harmonica")
+    s.obj("padlock", 820, 600, 30, 0, "Padlock")
+    s.obj("dynamite", 926, 604, 50, 30, "Dynamite")
+    s.obj("pipe", 830, 524, 40, 0, "Pipe")
+    s.obj("glass", 196, 566, 34, -20, "Magnifier")
+    s.obj("badge", 960, 560, 30, 20, "Star")
+    s.obj("spectacles", 640, 600, 34, 0, "Spectacles")
+    s.obj("apple", 600, 640, 24, 0, "Apple")
+    # object 31: the candle whose flame the screen animates at (542, 302)
+    s.obj("candle", 542, 326, 60, 0, "Candle", fixed=True)
 
 
 # ---------------------------------------------------------------- the screen's own pictures
@@ -1733,7 +2685,8 @@ def strike_picture():
 
 
 LEVEL_OF = {1: 1, 2: 8, 3: 15, 4: 21, 5: 27, 6: 36, 7: 42, 8: 50}
-SCENES = {1: paint_office}
+SCENES = {1: paint_office, 2: paint_homestead, 3: paint_wreck, 4: paint_cellar, 5: paint_station, 6: paint_van,
+          7: paint_mine_office, 8: paint_hideout}
 
 
 def main():
