@@ -69,7 +69,7 @@ class HOScreenTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        hl::SetFrameMs(33);
+        hl::SetFrameMs(100);   // long frames keep the runs short
         savedUser_ = UserDir;
         UserDir = dir.str() + "/user";
         fs::create_directories(UserDir + "/Profiles");
@@ -130,7 +130,7 @@ protected:
                             return false;
                         }
                         ClickAt(px, py, hl::FramesPresented() + 1);
-                        *busyUntil = hl::FramesPresented() + 6;
+                        *busyUntil = hl::FramesPresented() + 4;
                         ++*done;
                         clicked.push_back(o);
                         return true;
@@ -214,6 +214,33 @@ TEST_F(HOScreenTest, APlayerFindsEveryListedObjectAndTheMapShowsTheLevelWon) {
     EXPECT_EQ(MapScreen->mapLevels[1]->GetMyImageN(), 1) << "current";
 }
 
+// Every scene of the story opens with twelve names, keeps the objects it may
+// ask for between the planks, and each listed object can be clicked.
+TEST_F(HOScreenTest, EveryStorySceneOpensWithTwelveObjectsToClick) {
+    int scenes = 0;
+    for (const auto& entry : LevelManager->levels) {
+        if (entry->typ != LevelKindHiddenObject) continue;
+        SCOPED_TRACE(entry->url);
+        ++scenes;
+        profile->levelId = entry->id;
+        StartLevel();
+        auto& g = *HOGame;
+        EXPECT_EQ(g.items.size(), std::size_t(ObjectsToFindCount));
+        for (const auto& o : g.level->allObjects) {
+            const auto& pool = g.level->objectsPossible;
+            if (!g.level->IsInToFind(o) && std::find(pool.begin(), pool.end(), o) == pool.end()) continue;
+            EXPECT_GE(o->y - o->h / 2, 96) << o->imgName << " is under the top plank";
+            EXPECT_LE(o->y + o->h / 2, 670) << o->imgName << " is under the names";
+        }
+        for (const auto& item : g.items)
+            for (const auto& o : item->objects) {
+                float px = 0, py = 0;
+                EXPECT_TRUE(ClickPointFor(g, o, px, py)) << o->imgName << " cannot be clicked";
+            }
+    }
+    EXPECT_EQ(scenes, 8);
+}
+
 // Five clicks on nothing, each within 5 s of the last, lock the scene for
 // 5 s; four, a pause of more than 5 s and one more do not.
 TEST_F(HOScreenTest, ClickingAtRandomLocksTheSceneForAWhile) {
@@ -224,7 +251,7 @@ TEST_F(HOScreenTest, ClickingAtRandomLocksTheSceneForAWhile) {
     } cases[] = {
         {"five quick clicks", {0, 500, 500, 500, 500}, true},
         {"four, a long pause, one", {0, 500, 500, 500, 5200}, false},
-        {"four spread out, each within five seconds", {0, 4500, 4500, 4500, 4500}, true},
+        {"four spread out, each within five seconds", {0, 4000, 4000, 4000, 4000}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -270,42 +297,47 @@ TEST_F(HOScreenTest, ClickingAtRandomLocksTheSceneForAWhile) {
 TEST_F(HOScreenTest, TheHintPointsAtAnObjectToFindAndComesBackAfterAMinute) {
     StartLevel();
     auto& g = *HOGame;
-    hl::SetFrameMs(100);
     THOPtr pointed;
-    bool glowed = false, loadedAt59 = true, loadedAt61 = false, secondClickIgnored = false;
-    int clickFrame = -1;
+    bool glowed = false, secondClickIgnored = false;
+    int clickFrame = -1, clickTime = -1, loadedAt59 = -1, loadedAt61 = -1;
     WhenPlaying([&] {
         ASSERT_EQ(g.HintLoaded(), 1) << "a scene starts with the hint ready";
         const float bx = float(HintButtonX) + ImgWidth(g.buttonHint) / 2;
         const float by = float(HintButtonY) + ImgHeight(g.buttonHint) / 2;
         clickFrame = hl::FramesPresented() + 2;
         ClickAt(bx, by, clickFrame - 1);
+        hl::AtFrame(clickFrame, [&] { clickTime = plat::Millisecs(); });
         hl::AtFrame(clickFrame + 3, [&] {
             ASSERT_TRUE(g.hintFlyer);
             pointed = g.hintFlyer->obj;
             KeepFrame("ho-hint");
         });
-        ClickAt(bx, by, clickFrame + 20);   // the button is dark now
-        hl::AtFrame(clickFrame + 25, [&] { secondClickIgnored = g.hintFlyer && g.hintFlyer->obj == pointed; });
-        hl::AtFrame(clickFrame + 590, [&] { loadedAt59 = g.HintLoaded() == 1; });
-        hl::AtFrame(clickFrame + 610, [&] {
-            loadedAt61 = g.HintLoaded() == 1;
-            g.fade = g.dFade = 1;
-        });
+        ClickAt(bx, by, clickFrame + 10);   // the button is dark now
+        hl::AtFrame(clickFrame + 15, [&] { secondClickIgnored = g.hintFlyer && g.hintFlyer->obj == pointed; });
     });
     EveryFrame(
         [&] {
+            if (clickTime < 0) return true;
             if (pointed && pointed->la > 0) glowed = true;
-            return clickFrame < 0 || hl::FramesPresented() < clickFrame + 200;
+            // Once the hint has shown, whole seconds go by a frame at a time.
+            if (hl::FramesPresented() == clickFrame + 60) hl::SetFrameMs(1000);
+            const int since = plat::Millisecs() - clickTime;
+            if (since >= 58500 && since < 59500) loadedAt59 = g.HintLoaded();
+            if (since >= 61000) {
+                loadedAt61 = g.HintLoaded();
+                g.fade = g.dFade = 1;
+                return false;
+            }
+            return true;
         },
-        3000, "the hint shows");
+        3000, "the hint charges");
     g.mainLoop();
     ASSERT_TRUE(pointed);
     EXPECT_EQ(g.isToFind(pointed), 1) << "the hint points at an object still to find";
     EXPECT_TRUE(glowed || pointed->RotationSize != 0) << "the object glows when the hint arrives";
     EXPECT_TRUE(secondClickIgnored);
-    EXPECT_FALSE(loadedAt59);
-    EXPECT_TRUE(loadedAt61);
+    EXPECT_EQ(loadedAt59, 0) << "still charging after 59 s";
+    EXPECT_EQ(loadedAt61, 1) << "ready again after a minute";
     EXPECT_EQ(PlaysOf("hohint."), 1);
 }
 
