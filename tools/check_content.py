@@ -16,7 +16,12 @@
   line that exists; plain list files (one path per line) likewise;
 - text files under txt/ use LF line ends;
 - GUI scripts (.gui): balanced braces; GFX/FONT/TXT/LUASCRIPT paths resolve
-  relative to the script's own folder.
+  relative to the script's own folder;
+- every hidden-object level named by data/levels.txt: its scene, object and
+  light pictures exist; every object picture has the size of its box, has
+  visible pixels, lies in the band the panels leave free, and (unless it is
+  tested by its box) is solid at its centre of mass, where a click on it
+  lands; the names file has a line for every name number.
 
 Exits 1 with one line per problem, 0 when all is well.
 """
@@ -26,6 +31,7 @@ import os
 import re
 import sys
 
+import numpy as np
 from PIL import Image, ImageFont
 
 # path pattern (case-insensitive, * ? allowed) -> (width, height); None = any.
@@ -191,8 +197,13 @@ RELATIVE_BASES = {
 
 # Files the story names whose level kinds are not built yet: reported as
 # warnings so the list stays visible, not as failures. Empty this when the
-# hidden-object and gunfight levels land.
-PENDING = ("data/levels/ho-", "data/levels/gm-")
+# gunfight levels land.
+PENDING = ("data/levels/gm-",)
+
+# hidden-object levels: where an object may lie (logical screen, both panels
+# shown) and the least alpha that counts as solid under the click probe
+HO_BAND = (0, 96, 1024, 670)
+HO_SOLID = 128
 
 PICTURE_EXT = (".png", ".jpg", ".jpeg")
 PATH_EXT = PICTURE_EXT + (".ogg", ".ttf", ".otf", ".txt", ".dat", ".gui", ".lvl", ".lua")
@@ -356,6 +367,9 @@ class Checker:
         if o != c:
             return self.bad(rel, "unbalanced braces ({ %d, } %d): the game reads the file as empty" % (o, c))
         stack = [["(top level)", False]]   # [name, has_subgroup]; the file itself is a group too
+        bases = RELATIVE_BASES.get(rel.lower(), {})
+        if text.lstrip().lower().startswith("holevel"):
+            bases = {"back": None}          # inside the level's own gfxPath: check_ho_level looks
         lines = text.split("\n")
         complete = text.endswith("\n") or text.rstrip().endswith("}")
         for n, raw in enumerate(lines, 1):
@@ -386,7 +400,7 @@ class Checker:
                     stack[-1][1] = "reported"
                 if n == len(lines) and not complete:
                     self.bad(where, "last entry has no line feed after it: it is dropped")
-                self.check_entry(where, line, RELATIVE_BASES.get(rel.lower(), {}))
+                self.check_entry(where, line, bases)
 
     def check_entry(self, where, line, bases=None):
         name, _, v = line.partition("=")
@@ -408,6 +422,8 @@ class Checker:
                 return self.bad(where, 'string entry must be written  %s = "a", "b"  (one space '
                                        'after = and after each comma, every value quoted)' % name.strip())
         base = (bases or {}).get(name.strip().lower(), "")
+        if base is None:
+            return
         for p in pieces:
             self.check_ref(where, p[2:-1], base)
 
@@ -425,6 +441,68 @@ class Checker:
             elif t.upper() == "LUASCRIPT":
                 self.check_ref(rel, toks[i + 1], base)
 
+    # ---- hidden-object levels
+
+    def check_ho_levels(self):
+        reg = self.resolve("data/levels.txt")
+        if reg is None:
+            return
+        lines = [ln.strip() for ln in self.read_text(reg).split("\n")]
+        for k in range(0, len(lines) - 2, 3):
+            if lines[k + 1].upper() == "HIDDEN-OBJECT":
+                rel = self.resolve(lines[k + 2])
+                if rel is not None:
+                    self.check_ho_level(rel)
+
+    def check_ho_level(self, rel):
+        tree = read_tree(self.read_text(rel))
+        data = tree.get("holevel", {}).get("data", {})
+        prefix = unquote(data.get("gfxpath", ""))
+        back = unquote(data.get("back", ""))
+        if not back or self.resolve(prefix + back) is None:
+            self.bad(rel, "scene picture %s%s is missing" % (prefix, back))
+        names_rel = self.resolve("txt/#LANG#/objectsNames-%s.txt" % data.get("mynumber", "0").strip())
+        if names_rel is None:
+            self.bad(rel, "no names file txt/%s/objectsNames-%s.txt" % (self.lang, data.get("mynumber", "0").strip()))
+        objs = tree.get("holevel", {}).get("objects", {})
+        for n in range(1, number(objs.get("i", "0")) + 1):
+            o = objs.get("obj%d" % n, {})
+            where = "%s: obj%d" % (rel, n)
+            pic = self.resolve(prefix + unquote(o.get("img", "")) + ".png")
+            if pic is None:
+                self.bad(where, "picture %s%s.png is missing" % (prefix, unquote(o.get("img", ""))))
+                continue
+            dim = [number(v) for v in o.get("dim", "").split(",")]
+            if len(dim) != 4:
+                self.bad(where, "dim must be left, top, width, height")
+                continue
+            x, y, w, h = dim
+            try:
+                with Image.open(os.path.join(self.root, pic)) as im:
+                    a = np.asarray(im.convert("RGBA"))[..., 3]
+            except Exception as e:
+                self.bad(where, "picture does not decode (%s)" % e)
+                continue
+            if a.shape != (h, w):
+                self.bad(where, "picture is %dx%d, its box %dx%d" % (a.shape[1], a.shape[0], w, h))
+                continue
+            if not (a > 0).any():
+                self.bad(where, "picture has no visible pixels")
+                continue
+            if x < HO_BAND[0] or y < HO_BAND[1] or x + w > HO_BAND[2] or y + h > HO_BAND[3]:
+                self.bad(where, "box (%d, %d, %d, %d) leaves the free band x %d..%d, y %d..%d"
+                         % (x, y, w, h, HO_BAND[0], HO_BAND[2] - 1, HO_BAND[1], HO_BAND[3]))
+            if number(o.get("boxonover", "0")) == 0:
+                ys, xs = np.mgrid[0:h, 0:w]
+                t = a.astype(np.float64).sum()
+                cx, cy = int((xs * a).sum() / t), int((ys * a).sum() / t)
+                if a[cy, cx] < HO_SOLID:
+                    self.bad(where, "not solid at its centre of mass (%d, %d): a click there misses; "
+                                    "thicken it or set boxOnOver = 1" % (cx, cy))
+            name = number(o.get("name", "0"))
+            if name and names_rel is not None and name > self.count_lines(names_rel):
+                self.bad(where, "name %d is past the end of %s" % (name, names_rel))
+
     def run(self):
         for r in REQUIRED:
             if self.resolve(r) is None:
@@ -438,7 +516,39 @@ class Checker:
                 self.check_data(rel)
             elif low.endswith(".gui"):
                 self.check_gui(rel)
+        self.check_ho_levels()
         return self.problems
+
+
+def read_tree(text):
+    """A hierarchical data file as nested dicts with lower-case names (values as text)."""
+    root = {}
+    stack = [root]
+    for raw in text.split("\n"):
+        line = raw.strip()
+        if line.endswith("{") and "=" not in line:
+            g = {}
+            stack[-1][line[:-1].strip().lower()] = g
+            stack.append(g)
+        elif line == "}":
+            if len(stack) > 1:
+                stack.pop()
+        elif "=" in line:
+            k, _, v = line.partition("=")
+            stack[-1][k.strip().lower()] = v.strip()
+    return root
+
+
+def unquote(v):
+    v = v.strip()
+    return v[1:-1] if len(v) >= 2 and v[0] == v[-1] == '"' else v
+
+
+def number(v):
+    try:
+        return int(float(v.strip()))
+    except ValueError:
+        return 0
 
 
 def strip_quoted(text):

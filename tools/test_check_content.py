@@ -9,7 +9,7 @@ import sys
 import tempfile
 import unittest
 
-from PIL import Image
+from PIL import Image, ImageDraw
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_content  # noqa: E402
@@ -119,6 +119,54 @@ class CheckContent(unittest.TestCase):
         self.assertEqual(sorted(p.split(":")[0] for p in found),
                          ["gfx/gui/options/en/options.gui", "txt/en/other.txt"])
         self.assertIn("../nope.png", found[0])
+
+
+    def write_ho(self, obj, names="Horseshoe\n"):
+        """A one-object hidden-object level; `obj` are the object's entries."""
+        write(self.root, "data/levels.txt", "Level 01\nHIDDEN-OBJECT\ndata/levels/ho-01.txt\n")
+        write(self.root, "data/levels/ho-01.txt",
+              'HOLevel {\n\tdata {\n\t\tgfxPath = "gfx/ho/s1/"\n\t\tmyNumber = 1\n\t\tback = "back.jpg"\n'
+              '\t\thandle = 171, 0\n\t}\n\tobjects {\n\t\ti = 1\n\t\tobj1 {\n'
+              + "".join("\t\t\t%s\n" % e for e in obj) + '\t\t}\n\t}\n}\n')
+        write(self.root, "txt/en/objectsNames-1.txt", names)
+        os.makedirs(os.path.join(self.root, "gfx/ho/s1"), exist_ok=True)
+        Image.new("RGB", (1366, 768)).save(os.path.join(self.root, "gfx/ho/s1/back.jpg"))
+
+    def ho_picture(self, name, w, h, draw):
+        im = Image.new("RGBA", (w, h))
+        draw(ImageDraw.Draw(im))
+        im.save(os.path.join(self.root, "gfx/ho/s1/%s.png" % name))
+
+    def test_hidden_object_levels(self):
+        solid = lambda d: d.rectangle([2, 2, 37, 27], fill=(200, 100, 50, 255))
+        ring = lambda d: d.ellipse([1, 1, 38, 28], outline=(90, 90, 90, 255), width=5)
+        # (object entries, picture drawing, picture size, words the report must hold; None = clean)
+        cases = [
+            (['img = "a"', "dim = 100, 200, 40, 30", "name = 1"], solid, (40, 30), None),
+            (['img = "a"', "dim = 100, 200, 40, 30", "name = 1"], solid, (41, 30), "picture is 41x30, its box 40x30"),
+            (['img = "a"', "dim = 100, 200, 40, 30"], lambda d: None, (40, 30), "no visible pixels"),
+            (['img = "a"', "dim = 1000, 200, 40, 30"], solid, (40, 30), "leaves the free band"),
+            (['img = "a"', "dim = 100, 650, 40, 30"], solid, (40, 30), "leaves the free band"),
+            (['img = "a"', "dim = 100, 200, 40, 30"], ring, (40, 30), "not solid at its centre of mass"),
+            (['img = "a"', "dim = 100, 200, 40, 30", "boxOnOver = 1"], ring, (40, 30), None),
+            (['img = "a"', "dim = 100, 200, 40, 30", "name = 2"], solid, (40, 30), "name 2 is past the end"),
+            (['img = "gone"', "dim = 100, 200, 40, 30"], solid, (40, 30), "gfx/ho/s1/gone.png is missing"),
+        ]
+        for entries, draw, size, words in cases:
+            with self.subTest(entries=entries, words=words):
+                self.write_ho(entries)
+                self.ho_picture("a", size[0], size[1], draw)
+                found = [p for p in self.problems() if p.startswith("data/levels/ho-01.txt")]
+                if words is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(any(words in p for p in found), "%r not in %r" % (words, found))
+        os.remove(os.path.join(self.root, "txt/en/objectsNames-1.txt"))
+        self.assertTrue(any("no names file" in p for p in self.problems()))
+
+    def test_missing_hidden_object_level_is_a_fault(self):
+        write(self.root, "data/levels.txt", "Level 01\nHIDDEN-OBJECT\ndata/levels/ho-01.txt\n")
+        self.assertTrue(any("names data/levels/ho-01.txt" in p for p in self.problems()))
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include "core/timing.h"
 #include "effects/background.h"
 #include "effects/particles.h"
+#include "hiddenobject/screen/ho_screen.h"
 #include "progression/caption.h"
 #include "progression/level.h"
 #include "progression/map_screen.h"
@@ -78,7 +79,7 @@ void LoadingSequence() {
     GlobalSnd->setup(); step();             // 2
     MainMenu->setup(); step();              // 3
     EnterText->setup(); step();             // 4
-    step();                                 // 5 HOGame.setup
+    HOGame->setup(); step();                // 5
     PopUp->setup(); step();                 // 6
     PauseGame->setup(); step();             // 7
     ContinueGame->setup(); step();          // 8

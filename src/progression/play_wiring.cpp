@@ -5,6 +5,7 @@
 #include "core/app.h"
 #include "core/globals.h"
 #include "core/textfile.h"
+#include "hiddenobject/screen/ho_wiring.h"
 #include "menus/modals.h"
 #include "match3/m3level.h"
 #include "match3/main_game.h"
@@ -20,9 +21,11 @@ void CreatePlayScreens() {
     ShopScreen = std::make_shared<TShopScreen>();
     M3Summary = std::make_shared<TM3Summary>();
     GMSummary = std::make_shared<TGMSummary>();
+    CreateHOScreen();
 }
 
 void ConnectPlayScreens() {
+    ConnectHOScreen();
     QuestHooks.match3CurrentLevel = []() -> TLevelPtr { return MainGame ? MainGame->level : nullptr; };
     QuestHooks.match3FreeLevel = [] {
         if (MainGame) MainGame->FreeLevel();
@@ -49,6 +52,7 @@ void RegisterPlayScreens() {
         if (!MapScreen) return ScreenMainMenu;
         return MapScreen->mainLoop();
     };
+    RegisterHOScreen();
     RegisterMissingStoryScreens();
 }
 

@@ -602,8 +602,10 @@ void TProfile::_loadLevel() {
     }
     switch (levelData->typ) {
         case LevelKindHiddenObject:
-            // The saved state is not read back: the scene starts afresh.
+            // The scene is built from its own file; the save then marks what
+            // was already found.
             level = LoadLevel(DataRoot + levelData->url, LevelKindHiddenObject, 1);
+            if (QuestHooks.hoRestoreLevel) QuestHooks.hoRestoreLevel(level, path);
             break;
         case LevelKindMatch3: {
             const std::string text = plat::DecodeText(read.bytes);

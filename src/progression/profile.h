@@ -44,6 +44,9 @@ struct TQuestHooks {
     // Writes the save of a hidden-object level to path; false when the level
     // is not a hidden-object level (nothing written).
     std::function<bool(const TLevelPtr& level, const std::string& path)> hoSaveLevel;
+    // Reads the save at path back into a freshly built hidden-object level:
+    // what was found stays found.
+    std::function<void(const TLevelPtr& level, const std::string& path)> hoRestoreLevel;
     // Gunfight: builds the fight from its level file (DataRoot + url) and
     // hands it to the shooting screen.
     std::function<void(const std::string& path)> gnomeSetLevelFromFile;

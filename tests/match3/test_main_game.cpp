@@ -472,11 +472,11 @@ TEST_F(MainGameTest, PauseRestartLeavesWithTheRestartId) {
 TEST_F(MainGameTest, ALevelNoScreenCanPlayIsOfferedToRidePast) {
     PopUp = std::make_shared<TPopUp>();
     PopUp->setup();
-    profile->levelId = 1;   // a hidden-object scene
+    profile->levelId = 5;   // a gunfight
     ScreenId = ScreenNewspaper;
     ASSERT_TRUE(Control.step());
-    EXPECT_EQ(ScreenId, ScreenHiddenObject);
-    EXPECT_TRUE(hl::MessageBoxes().empty()) << "the scene's file is not even opened";
+    EXPECT_EQ(ScreenId, ScreenGnomeGame);
+    EXPECT_TRUE(hl::MessageBoxes().empty()) << "the fight's file is not even opened";
     bool asked = false;
     EveryFrame(
         [&] {
@@ -494,12 +494,12 @@ TEST_F(MainGameTest, ALevelNoScreenCanPlayIsOfferedToRidePast) {
     ASSERT_TRUE(Control.step());
     EXPECT_TRUE(asked);
     EXPECT_EQ(ScreenId, ScreenMap);
-    EXPECT_EQ(profile->levelId, 2);
+    EXPECT_EQ(profile->levelId, 6);
     // The map shows the level ridden past as passed.
-    EXPECT_EQ(profile->isLevelPassed(1), 1);
+    EXPECT_EQ(profile->isLevelPassed(5), 1);
     MapScreen->prepare();
-    ASSERT_FALSE(MapScreen->mapLevels.empty());
-    EXPECT_EQ(MapScreen->mapLevels[0]->isPassed, 1);
+    ASSERT_GE(MapScreen->mapLevels.size(), 5u);
+    EXPECT_EQ(MapScreen->mapLevels[4]->isPassed, 1);
 }
 
 // Left alone for 12 s the board shows a possible chain: its arrows light up

@@ -24,6 +24,7 @@
 #include "match3/game.h"
 #include "match3/main_game.h"
 #include "match3/powerup.h"
+#include "hiddenobject/screen/ho_screen.h"
 #include "progression/map_screen.h"
 #include "progression/shop_screen.h"
 #include "progression/summary.h"
@@ -172,6 +173,13 @@ inline void ResetMenuWorld() {
     ShopScreen.reset();
     M3Summary.reset();
     GMSummary.reset();
+    HOGame.reset();
+    HOFlyers.clear();
+    ItemFonts.fill(nullptr);
+    StrikeImage.reset();
+    HintFlyerPackage.reset();
+    HOStoryHooks = {};
+    HiddenObjectLevelLoader = nullptr;
     QuestHooks = {};
     PowerUpButtons.clear();
     ClearFlyingTiles();
