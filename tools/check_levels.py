@@ -23,8 +23,10 @@ Exits 1 with one line per problem, 0 when all is well (warnings do not fail).
 """
 import math
 import os
-import re
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import datafile  # noqa: E402
 
 POWER_UPS = set(range(19, 25))
 MAX_ROWS, MAX_COLS = 9, 12
@@ -43,55 +45,25 @@ EIGHT = [(-1, -1), (-1, 0), (-1, 1), (0, -1), (0, 1), (1, -1), (1, 0), (1, 1)]
 # ---------------------------------------------------------------- data files
 
 def parse_rcm(text):
-    """The hierarchical data file as nested dicts; keys lower case, values lists of strings."""
-    root = {}
-    stack = [root]
-    for raw in text.replace("\r", "").split("\n"):
-        line = raw.strip()
-        if not line:
-            continue
-        if line.endswith("{"):
-            name = line[:-1].strip().lower()
-            child = stack[-1].setdefault(name, {})
-            stack.append(child)
-        elif line == "}":
-            if len(stack) > 1:
-                stack.pop()
-        elif "=" in line:
-            name, value = line.split("=", 1)
-            value = value.strip()
-            if value.startswith('"'):
-                values = re.findall(r'"([^"]*)"', value)
-            else:
-                values = [v.strip() for v in value.split(",")]
-            stack[-1].setdefault(name.strip().lower(), values)
-    return root
+    """The data file's root group, read as the game reads it (tools/datafile.py)."""
+    return datafile.parse(text)
 
 
 def get(tree, path, index=0, default=""):
-    node = tree
-    parts = path.lower().split("::")
-    for p in parts[:-1]:
-        node = node.get(p) if isinstance(node, dict) else None
-        if node is None:
-            return default
-    values = node.get(parts[-1]) if isinstance(node, dict) else None
-    if not isinstance(values, list) or index >= len(values):
+    _, entry = datafile.find(tree, path)
+    if entry is None or index >= len(entry.values):
         return default
-    return values[index]
+    return entry.values[index].decode("utf-8", "replace")
 
 
 def num(value):
-    m = re.match(r"\s*-?\d+(\.\d*)?", value or "")
-    return int(float(m.group(0))) if m else 0
+    """An integer field's value: the number reading truncated toward zero."""
+    return int(datafile.number(value)) if value else 0
 
 
 def read(path):
     with open(path, "rb") as f:
-        data = f.read()
-    if data.startswith(b"\xef\xbb\xbf"):
-        return data[3:].decode("utf-8")
-    return data.decode("latin-1")
+        return datafile.decode(f.read()).decode("utf-8")
 
 
 class Kinds:

@@ -21,8 +21,14 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from kit import *  # noqa: E402,F403
-from kit import FONT_TITLE, FONT_TEXT, need_font  # noqa: E402
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    BRASS, INK, SAGE, SAND, STEEL_DARK, WHITE, WOOD, WOOD_DARK, WOOD_GREY, WOOD_LIGHT, blur,
+    circle, darker, dilate, downsample, empty, gradient, layer, leather, lighter, mask, noise,
+    over, planks, polygon, radial, ramp, rounded_rect, save_jpg, save_png, shift, smoothstep,
+    union, wood,
+)
+from kit import FONT_TITLE, need_font  # noqa: E402
 from kit import scenery as sc  # noqa: E402
 import numpy as np  # noqa: E402
 
@@ -1190,12 +1196,8 @@ SCENES = {
 
 def main():
     global OUT
-    args = [a for a in sys.argv[1:] if not a.startswith("--only=")]
-    only = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--only=")]
-    if len(args) != 1:
-        raise SystemExit("usage: backdrops.py <game_dir> [--only=scene,...]")
-    OUT = args[0]
-    wanted = set(only[0].split(",")) if only else None
+    OUT, only, _ = generator_args("[--only=scene,...]")
+    wanted = only
     if not wanted or "effects" in wanted:
         effects()
     for name, make in SCENES.items():

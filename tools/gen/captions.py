@@ -13,7 +13,15 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from kit import *  # noqa: E402,F403
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    BLACK, BLOOD, BRASS, BRASS_DARK, BRASS_LIGHT, CREAM, INK, LEATHER, LEATHER_DARK,
+    LEATHER_LIGHT, PAPER, RUST, RUST_DARK, RUST_LIGHT, SAGE, SAGE_DARK, SAND_DARK, SAND_LIGHT,
+    STEEL, STEEL_DARK, STEEL_LIGHT, WHITE, WOOD_DARK, WOOD_GREY, WOOD_LIGHT, blur, circle,
+    downsample, empty, gradient, inner_shadow, layer, leather, lighter, mask, mix, noise, over,
+    painted, paper, planks, polygon, ramp, rounded_rect, save_png, shift, star_points,
+    text_mask, wood,
+)
 from kit import FONT_TEXT, need_font  # noqa: E402
 import numpy as np  # noqa: E402
 
@@ -364,9 +372,7 @@ def pistols():
 
 def main():
     global OUT
-    if len(sys.argv) != 2:
-        raise SystemExit("usage: captions.py <game_dir>")
-    OUT = sys.argv[1]
+    OUT, _, _ = generator_args()
     letsgo()
     word("gfx/captions/Cap-1-Level.png", "Level", 96, BRASS_FILL, seed=3)
     word("gfx/captions/Cap-2-Completed.png", "Completed", 78, BRASS_FILL, seed=4)

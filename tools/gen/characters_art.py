@@ -20,7 +20,11 @@ import sys
 import numpy as np
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from kit import *  # noqa: E402,F403
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    BLOOD, BRASS, BRASS_LIGHT, INK, LEATHER, LEATHER_DARK, NIGHT, RUST, RUST_DARK, SAND_DARK,
+    SKY, SKY_DEEP, WHITE, WOOD_DARK, mix,
+)
 from kit.figures import Figure, SKIN_TAN  # noqa: E402
 from kit.paint import save_png  # noqa: E402
 
@@ -223,9 +227,8 @@ def picture(direction, pose):
 
 
 def main():
-    if len(sys.argv) != 2:
-        raise SystemExit("usage: characters_art.py <game_dir>")
-    out = os.path.join(sys.argv[1], "gfx", "match-3", "characters", "rider")
+    game_dir, _, _ = generator_args()
+    out = os.path.join(game_dir, "gfx", "match-3", "characters", "rider")
     for d in DIRS:
         img = picture(d, IDLE)
         assert img.shape[:2] == (H, W)

@@ -9,6 +9,9 @@ import os
 import shutil
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from kit.cli import generator_args  # noqa: E402
+
 PACKAGE = "fonts-oldstandard"
 FONT = "/usr/share/fonts/truetype/fonts-oldstandard/OldStandard-Bold.ttf"
 LICENCE = "/usr/share/doc/fonts-oldstandard/copyright"
@@ -24,13 +27,12 @@ def copy_if_changed(src, dst):
 
 
 def main():
-    if len(sys.argv) != 2:
-        raise SystemExit("usage: fonts.py <game_dir>")
+    game_dir, _, _ = generator_args()
     for f in (FONT, LICENCE):
         if not os.path.exists(f):
             raise SystemExit("fonts.py: %s is missing; install the Debian package %s "
                              "(listed in tools/apt-packages.txt)" % (f, PACKAGE))
-    out = os.path.join(sys.argv[1], "gfx", "fonts")
+    out = os.path.join(game_dir, "gfx", "fonts")
     copy_if_changed(FONT, os.path.join(out, "font.ttf"))
     copy_if_changed(LICENCE, os.path.join(out, "font-LICENSE.txt"))
 

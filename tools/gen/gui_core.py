@@ -9,7 +9,16 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from kit import *  # noqa: E402,F403
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    BLACK, BRASS, BRASS_DARK, BRASS_LIGHT, CREAM, FONT_TEXT, FONT_TEXT_ITALIC, FONT_TITLE, INK,
+    LEATHER, LEATHER_DARK, NIGHT, RUST, RUST_DARK, RUST_LIGHT, SAND, SAND_DARK, SAND_LIGHT,
+    SKY_DEEP, STEEL, STEEL_DARK, STEEL_LIGHT, WHITE, WOOD, WOOD_DARK, WOOD_GREY, WOOD_LIGHT,
+    blur, circle, darker, dilate, downsample, empty, erode, gradient, grain, inner_shadow,
+    layer, leather, mask, metal, mix, need_font, noise, over, painted, planks, polygon, radial,
+    ramp, rounded_rect, save_jpg, save_png, shift, smoothstep, star_points, text_mask,
+    vignette, wood,
+)
 import numpy as np  # noqa: E402
 
 OUT = None
@@ -399,9 +408,7 @@ def glow():
 
 def main():
     global OUT
-    if len(sys.argv) != 2:
-        raise SystemExit("usage: gui_core.py <game_dir>")
-    OUT = sys.argv[1]
+    OUT, _, _ = generator_args()
     point()
     mouse()
     icon()

@@ -27,6 +27,7 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 import check_levels  # noqa: E402
+from kit.cli import generator_args  # noqa: E402
 
 SOURCE = os.path.join(ROOT, "content", "levels", "story.txt")
 KINDS_DIR = os.path.join(ROOT, "content", "game")
@@ -131,10 +132,9 @@ KIND_TABLE = None
 
 def main(argv):
     global KIND_TABLE
-    if len(argv) < 2:
-        raise SystemExit("usage: levels.py <game_dir> [--stats]")
-    out_dir = os.path.join(argv[1], "data", "levels")
-    stats = "--stats" in argv
+    game_dir, _, flags = generator_args("[--stats]", flags=("--stats",), argv=argv)
+    out_dir = os.path.join(game_dir, "data", "levels")
+    stats = "--stats" in flags
     KIND_TABLE = check_levels.Kinds(KINDS_DIR)
     registry = check_levels.read_registry(KINDS_DIR)
     allowances = check_levels.read_allowances(KINDS_DIR)

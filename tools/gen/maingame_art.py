@@ -35,7 +35,15 @@ import sys
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-from kit import *  # noqa: E402,F403
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    BLACK, BLOOD, BRASS, BRASS_DARK, BRASS_LIGHT, CREAM, INK, LEATHER, LEATHER_DARK,
+    LEATHER_LIGHT, PAPER, RUST, RUST_DARK, RUST_LIGHT, SAND, SAND_DARK, SAND_LIGHT, STEEL,
+    STEEL_DARK, STEEL_LIGHT, WHITE, WOOD, WOOD_DARK, WOOD_GREY, WOOD_LIGHT, blur, circle,
+    darker, dilate, downsample, erode, gradient, inner_shadow, layer, leather, lighter, mask,
+    mix, noise, over, painted, paper, planks, polygon, radial, ramp, rounded_rect, save_png,
+    shift, smoothstep, star_points, union, wood,
+)
 from kit import FONT_TEXT, FONT_TITLE, need_font  # noqa: E402
 from kit import mapart as ma  # noqa: E402
 from kit import scenery as sc  # noqa: E402
@@ -651,9 +659,7 @@ def button_back():
 
 def main():
     global OUT
-    if len(sys.argv) != 2:
-        raise SystemExit("usage: maingame_art.py <game_dir>")
-    OUT = sys.argv[1]
+    OUT, _, _ = generator_args()
     panel_up()
     panel_down()
     panelik()

@@ -26,7 +26,15 @@ import sys
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-from kit import *  # noqa: E402,F403
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    BLACK, BLOOD, BRASS, BRASS_DARK, BRASS_LIGHT, CREAM, INK, LEATHER, LEATHER_DARK,
+    LEATHER_LIGHT, PAPER, RUST, RUST_DARK, RUST_LIGHT, SAGE, SAGE_DARK, SAND, SAND_DARK,
+    SAND_LIGHT, SKY, SKY_DEEP, STEEL, STEEL_DARK, STEEL_LIGHT, WHITE, WOOD, WOOD_DARK,
+    WOOD_GREY, WOOD_LIGHT, blur, circle, darker, downsample, gradient, grain, layer, leather,
+    lighter, mask, mix, noise, over, paper, planks, polygon, radial, ramp, rounded_rect,
+    save_jpg, save_png, smoothstep, star_points, union, wood,
+)
 from kit import FONT_TITLE, FONT_TEXT_ITALIC, need_font  # noqa: E402
 from kit import mapart as ma  # noqa: E402
 from kit import scenery as sc  # noqa: E402
@@ -1417,12 +1425,8 @@ PARTS = ("map", "back", "props", "markers")
 
 def main():
     global OUT
-    args = [a for a in sys.argv[1:] if not a.startswith("--only=")]
-    only = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--only=")]
-    if len(args) != 1:
-        raise SystemExit("usage: map_art.py <game_dir> [--only=%s]" % ",".join(PARTS))
-    OUT = args[0]
-    wanted = set(only[0].split(",")) if only else set(PARTS)
+    OUT, only, _ = generator_args("[--only=%s]" % ",".join(PARTS))
+    wanted = only or set(PARTS)
     trail = Trail(read_trail())
     warn_layout(trail)
     write_maplevels(trail)

@@ -24,8 +24,19 @@ import sys
 import cairo
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from kit import *  # noqa: E402,F403
-from kit.pieces import *  # noqa: E402,F403
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    BLOOD, BRASS, BRASS_DARK, BRASS_LIGHT, CREAM, FONT_TITLE, LEATHER, LEATHER_DARK,
+    LEATHER_LIGHT, NIGHT, PAPER, PLUM, RUST, RUST_DARK, RUST_LIGHT, SAGE, SAGE_DARK, SAND,
+    SAND_DARK, SAND_LIGHT, SKY, SKY_DEEP, SKY_LIGHT, STEEL, STEEL_DARK, STEEL_LIGHT, TURQUOISE,
+    WOOD, WOOD_DARK, WOOD_GREY, WOOD_LIGHT, circle, downsample, leather, lighter, mask, metal,
+    mix, need_font, noise, paper, polygon, radial, ramp, rounded_rect, save_png, smoothstep,
+    star_points, text_mask, wood,
+)
+from kit.pieces import (  # noqa: E402
+    INK, WHITE, blur, dilate, dome, drop_shadow, empty, finish, layer, lighting, metal_part,
+    over, part, shift, tile_noise,
+)
 import numpy as np  # noqa: E402
 
 OUT = None
@@ -1069,9 +1080,7 @@ PIECES = [piece_star, piece_horseshoe, piece_cactus, piece_hat, piece_boot, piec
 
 def main(argv):
     global OUT
-    if len(argv) != 2:
-        raise SystemExit("usage: match3_art.py <game_dir>")
-    OUT = argv[1]
+    OUT, _, _ = generator_args(argv=argv)
     for f in PIECES:
         f()
     power_pieces()

@@ -26,7 +26,15 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from kit import *  # noqa: E402,F403
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    BLACK, BRASS, BRASS_DARK, BRASS_LIGHT, CREAM, INK, LEATHER, LEATHER_DARK, PAPER, RUST,
+    RUST_DARK, RUST_LIGHT, SAGE_DARK, SAND_DARK, SAND_LIGHT, STEEL, STEEL_DARK, WHITE, WOOD,
+    WOOD_DARK, WOOD_GREY, WOOD_LIGHT, bevel, blur, circle, darker, dilate, downsample, empty,
+    erode, gradient, inner_shadow, layer, leather, lighter, mask, mix, noise, over, painted,
+    paper, planks, polygon, radial, ramp, rounded_rect, save_jpg, save_png, shadow, shift,
+    smoothstep, star_points, text_mask, wood,
+)
 from kit import FONT_TITLE, FONT_TEXT, need_font  # noqa: E402
 from kit import scenery as sc  # noqa: E402
 from kit import figures as fg  # noqa: E402
@@ -1029,12 +1037,8 @@ for _f in (back, first_plan, heroes, pistols, logo, profile_plate, panels):
 
 def main():
     global OUT
-    args = [a for a in sys.argv[1:] if not a.startswith("--only=")]
-    only = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--only=")]
-    if len(args) != 1:
-        raise SystemExit("usage: menus_art.py <game_dir> [--only=name,...]")
-    OUT = args[0]
-    wanted = set(only[0].split(",")) if only else None
+    OUT, only, _ = generator_args("[--only=name,...]")
+    wanted = only
     for name, make in JOBS.items():
         if not wanted or name in wanted:
             make()

@@ -20,6 +20,7 @@ import numpy as np
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from kit.cli import generator_args  # noqa: E402
 from kit import audio as A  # noqa: E402
 
 SR = A.SR
@@ -851,9 +852,8 @@ TRACKS = {"title": title, "map": map_theme, "hidden": hidden_theme, "gunfight": 
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: music.py <out_game_dir>")
-    out = os.path.join(sys.argv[1], "sfx", "music")
+    game_dir, _, _ = generator_args()
+    out = os.path.join(game_dir, "sfx", "music")
     only = set(os.environ.get("MUSIC_ONLY", "").split(",")) - {""}
     t0 = time.time()
     for name, fn in TRACKS.items():

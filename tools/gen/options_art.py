@@ -12,12 +12,18 @@ Sizes the screen relies on:
                is cut to the volume, so both share one groove shape.
   check-*.png  40 x 40, the toggles' pictures (handle centred by the script).
 """
-import math
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from kit import *  # noqa: E402,F403
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    BLACK, BRASS, BRASS_DARK, BRASS_LIGHT, INK, LEATHER_DARK, PAPER, RUST, RUST_DARK,
+    RUST_LIGHT, SAND_DARK, WOOD_DARK, WOOD_GREY, WOOD_LIGHT, blur, circle, dilate, downsample,
+    empty, erode, gradient, grain, inner_shadow, layer, leather, lighter, mask, mix, noise,
+    over, painted, paper, planks, polygon, radial, ramp, rounded_rect, save_png, smoothstep,
+    star_points,
+)
 import numpy as np  # noqa: E402
 
 OUT = None
@@ -183,9 +189,7 @@ def check_box(on, hover):
 
 def main():
     global OUT
-    if len(sys.argv) != 2:
-        raise SystemExit(__doc__)
-    OUT = sys.argv[1]
+    OUT, _, _ = generator_args()
     panel()
     slider_back()
     slider_fill()

@@ -14,7 +14,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from kit import *  # noqa: E402,F403
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    downsample, noise, save_png, smoothstep,
+)
 import numpy as np  # noqa: E402
 
 OUT = None
@@ -192,9 +195,7 @@ PICTURES = [
 
 def main():
     global OUT
-    if len(sys.argv) != 2:
-        raise SystemExit("usage: particles.py <game_dir>")
-    OUT = sys.argv[1]
+    OUT, _, _ = generator_args()
     for rel, make in PICTURES:
         save_png(out(rel), make())
     # LF between lines, none after the last (the reader accepts either)

@@ -13,6 +13,7 @@ import numpy as np
 
 sys.dont_write_bytecode = True  # keep the source tree free of caches
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from kit.cli import generator_args  # noqa: E402
 from kit import audio as A  # noqa: E402
 
 SR = A.SR
@@ -615,9 +616,8 @@ PEAK_DB = {"over": -6.0, "chipfall1": -5.0, "chipfall2": -5.0}
 
 
 def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: sfx.py <out_game_dir>")
-    out = os.path.join(sys.argv[1], "sfx")
+    game_dir, _, _ = generator_args()
+    out = os.path.join(game_dir, "sfx")
     only = set(os.environ.get("SFX_ONLY", "").split(",")) - {""}
     t0 = time.time()
     for name, fn in EFFECTS.items():

@@ -23,7 +23,14 @@ import sys
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-from kit import *  # noqa: E402,F403
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    BLOOD, BRASS, BRASS_DARK, BRASS_LIGHT, CREAM, INK, LEATHER, LEATHER_DARK, PAPER, RUST_DARK,
+    RUST_LIGHT, SAND, SAND_DARK, STEEL, STEEL_DARK, STEEL_LIGHT, WOOD, WOOD_DARK, WOOD_GREY,
+    WOOD_LIGHT, blur, circle, darker, downsample, inner_shadow, layer, leather, lighter, mask,
+    mix, noise, over, painted, paper, planks, polygon, radial, ramp, rounded_rect, save_png,
+    text_mask, union,
+)
 from kit import FONT_TITLE, FONT_TEXT, need_font  # noqa: E402
 from kit import mapart as ma  # noqa: E402
 from kit import scenery as sc  # noqa: E402
@@ -358,9 +365,7 @@ def upgrades():
 
 def main():
     global OUT
-    if len(sys.argv) != 2:
-        raise SystemExit("usage: shop_art.py <game_dir>")
-    OUT = sys.argv[1]
+    OUT, _, _ = generator_args()
     top_panel()
     bottom_panel()
     tool_pictures()

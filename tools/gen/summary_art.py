@@ -24,7 +24,13 @@ import sys
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-from kit import *  # noqa: E402,F403
+from kit.cli import generator_args  # noqa: E402
+from kit import (  # noqa: E402
+    BLACK, BLOOD, BRASS, BRASS_DARK, CREAM, INK, LEATHER, LEATHER_DARK, LEATHER_LIGHT, PAPER,
+    RUST, RUST_DARK, SAND_DARK, SKY_DEEP, STEEL, STEEL_LIGHT, TURQUOISE, WHITE, WOOD_DARK,
+    blur, darker, dilate, downsample, empty, layer, leather, lighter, mask, mix, noise, over,
+    polygon, save_png,
+)
 from kit import FONT_TEXT, need_font  # noqa: E402
 from kit import mapart as ma  # noqa: E402
 from kit import scenery as sc  # noqa: E402
@@ -360,12 +366,8 @@ def heroes():
 
 def main():
     global OUT
-    args = [a for a in sys.argv[1:] if not a.startswith("--only=")]
-    only = [a.split("=", 1)[1] for a in sys.argv[1:] if a.startswith("--only=")]
-    if len(args) != 1:
-        raise SystemExit("usage: summary_art.py <game_dir> [--only=panels,icons,heroes]")
-    OUT = args[0]
-    wanted = set(only[0].split(",")) if only else {"panels", "icons", "heroes"}
+    OUT, only, _ = generator_args("[--only=panels,icons,heroes]")
+    wanted = only or {"panels", "icons", "heroes"}
     if "panels" in wanted:
         m3_panel()
         gm_panel()
