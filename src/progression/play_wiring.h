@@ -1,13 +1,13 @@
-// The play screens (map, shop, summaries, the match-3 screen): their
-// singletons, what the profile asks of them, and their places in the
-// screen loop.
+// The play screens (map, shop, summaries, the match-3 and gunfight
+// screens): their singletons, what the profile asks of them, and their
+// places in the screen loop.
 #pragma once
 
 // Creates the singletons (start-up, before the loading sequence).
 void CreatePlayScreens();
-// Points the profile's story hooks at the match-3 screen.
+// Points the profile's story hooks at the match-3 and gunfight screens.
 void ConnectPlayScreens();
-// Screen-loop entries for the map and the match-3 screen.
+// Screen-loop entries for the map, the match-3 and the gunfight screen.
 void RegisterPlayScreens();
 // For the story screens this build lacks (newspapers, hidden-object scenes,
 // gunfights): lead on into the story, or offer to ride past the level.
