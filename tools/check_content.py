@@ -201,7 +201,7 @@ RELATIVE_BASES = {
 # Files the story names whose level kinds are not built yet: reported as
 # warnings so the list stays visible, not as failures. Empty this when the
 # hidden-object levels land.
-PENDING = ("data/levels/ho-", "data/levels/gm-")
+PENDING = ("data/levels/ho-",)
 
 # Gunfight stage: bandits show between the top panel and the pistols' tops.
 GUNFIGHT_STAGE = (0, 96, 1024, 627)    # x0, y0, x1, y1 on the 1024 x 768 screen
