@@ -16,7 +16,11 @@
   line that exists; plain list files (one path per line) likewise;
 - text files under txt/ use LF line ends;
 - GUI scripts (.gui): balanced braces; GFX/FONT/TXT/LUASCRIPT paths resolve
-  relative to the script's own folder.
+  relative to the script's own folder;
+- every gunfight the story names (data/levels.txt) exists and loads: each
+  layer's picture is there, 3 to 6 bandits, each bandit wholly inside the
+  stage between the top panel and the pistols, and a bandit who rises from
+  behind cover (dir 0) has his handle at the picture's height.
 
 Exits 1 with one line per problem, 0 when all is well.
 """
@@ -27,6 +31,9 @@ import re
 import sys
 
 from PIL import Image, ImageFont
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_levels as cl  # noqa: E402  (the story registry and the data-file reader)
 
 # path pattern (case-insensitive, * ? allowed) -> (width, height); None = any.
 SIZES = {
@@ -113,6 +120,7 @@ SIZES = {
     # match-3 screen (tools/gen/maingame_art.py): the code writes the counters and
     # places the tool buttons at fixed points on these
     "gfx/gui/mainGame/panel-up.png": (872, 88),        # handle (436, 0) at x 512; counters on x 198 and 826
+    "gfx/gui/GnomeGame/panel-up.png": (872, 88),       # handle (436, 0): shots on x 198, money on x 826
     "gfx/gui/mainGame/panel-down.png": (544, 92),      # handle (272, 92): x 240..784, y 676..768
     "gfx/gui/mainGame/panelik.png": (200, 56),         # at (98, panel y + 31), behind the move count
     "gfx/gui/mainGame/arrow.png": (40, 24),            # centred, drawn turned between two pieces
@@ -178,6 +186,8 @@ REQUIRED = [
     "gfx/gui/mainGame/Power-up-back.png", "gfx/gui/mainGame/Power-up-back-grey.png",
     "gfx/Shot-0.png", "gfx/Shot-1.png", "gfx/Shot-2.png",
     "gfx/gui/MainGame/MainGame-Elements.dat", "txt/#LANG#/mainGame.txt", "data/powerups.txt",
+    # shooting screen: set up in the loading sequence
+    "gfx/gui/GnomeGame/GnomeGame-Elements.dat", "gfx/gui/GnomeGame/panel-up.png", "txt/#LANG#/gnomeGame.txt",
 ]
 
 # data files whose picture names are relative to a folder of their own:
@@ -190,8 +200,12 @@ RELATIVE_BASES = {
 
 # Files the story names whose level kinds are not built yet: reported as
 # warnings so the list stays visible, not as failures. Empty this when the
-# hidden-object and gunfight levels land.
-PENDING = ("data/levels/ho-", "data/levels/gm-")
+# hidden-object levels land.
+PENDING = ("data/levels/ho-",)
+
+# Gunfight stage: bandits show between the top panel and the pistols' tops.
+GUNFIGHT_STAGE = (0, 96, 1024, 627)    # x0, y0, x1, y1 on the 1024 x 768 screen
+GUNFIGHT_BANDITS = (3, 6)
 
 PICTURE_EXT = (".png", ".jpg", ".jpeg")
 PATH_EXT = PICTURE_EXT + (".ogg", ".ttf", ".otf", ".txt", ".dat", ".gui", ".lvl", ".lua")
@@ -424,7 +438,65 @@ class Checker:
             elif t.upper() == "LUASCRIPT":
                 self.check_ref(rel, toks[i + 1], base)
 
+    # ---- gunfights
+
+    def check_gunfights(self):
+        if self.resolve("data/levels.txt") is None:
+            return
+        for lid, kind, url in cl.read_registry(self.root):
+            if kind == "GNOME-GAME":
+                self.check_gunfight(url)
+
+    def check_gunfight(self, url):
+        rel = self.resolve(url)
+        if rel is None:
+            if url.lower().startswith(PENDING):
+                return self.warnings.append("%s: gunfight not built yet" % url)
+            return self.bad(url, "gunfight file is missing: the fight would be empty")
+        tree = cl.parse_rcm(self.read_text(rel))
+
+        def nums(path):
+            return [cl.num(v) for v in (cl.get(tree, path, 0), cl.get(tree, path, 1))]
+        count = cl.num(cl.get(tree, "level::layers::i"))
+        if count <= 0:
+            return self.bad(rel, "no layers")
+        bandits = 0
+        x0s, y0s, x1s, y1s = GUNFIGHT_STAGE
+        for n in range(1, count + 1):
+            base = "level::layers::layer%d::" % n
+            where = "%s layer%d" % (rel, n)
+            typ = cl.num(cl.get(tree, base + "typ", 0, "-1"))
+            if typ not in (0, 1):
+                continue
+            img = cl.get(tree, base + "img")
+            pic = self.resolve(img) if img else None
+            if pic is None:
+                self.bad(where, "picture %r is not in game/" % img)
+                continue
+            try:
+                with Image.open(os.path.join(self.root, pic)) as im:
+                    w, h = im.size
+            except Exception:
+                continue     # reported with the pictures
+            if typ == 0:
+                continue
+            bandits += 1
+            hx, hy = nums(base + "handle")
+            px, py = nums(base + "Pos")
+            d = cl.num(cl.get(tree, base + "dir"))
+            x0, y0 = px - hx, py - hy
+            if x0 < x0s or y0 < y0s or x0 + w > x1s or y0 + h > y1s:
+                self.bad(where, "bandit drawn at %d,%d..%d,%d leaves the stage %d,%d..%d,%d (panel and "
+                                "pistols cover the rest)" % (x0, y0, x0 + w, y0 + h, x0s, y0s, x1s, y1s))
+            if d == 0 and hy != h:
+                self.bad(where, "bandit rising from cover (dir 0) needs handle y = picture height %d, not %d"
+                         % (h, hy))
+        lo, hi = GUNFIGHT_BANDITS
+        if not lo <= bandits <= hi:
+            self.bad(rel, "%d bandits, a fight needs %d to %d" % (bandits, lo, hi))
+
     def run(self):
+        self.check_gunfights()
         for r in REQUIRED:
             if self.resolve(r) is None:
                 self.bad(r.replace("#LANG#", self.lang), "required file is missing")
