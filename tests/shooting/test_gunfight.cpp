@@ -190,6 +190,7 @@ TEST_F(GunfightTest, ABanditLeftStandingTakesMoneyButNeverBelowZero) {
 // transparent margin (a miss), and on the crate in front of his body (a hit:
 // cover does not stop the shot). Clicks on the left half fire the right revolver.
 TEST_F(GunfightTest, ClicksWhileRisingOnTheMarginAndThroughTheCrate) {
+    hl::SetFrameMs(33);
     WriteFight(FightWith({{"gnomesLeft = 4", "gnomesLeft = 1"}, {"gnomeSpeed = 10, 20", "gnomeSpeed = 30, 30"},
                           {"layer4 {\n\t\t\ttyp = 1", "layer4 {\n\t\t\ttyp = 7"}}));
     profile->Score = 50;
@@ -240,6 +241,35 @@ TEST_F(GunfightTest, ClicksWhileRisingOnTheMarginAndThroughTheCrate) {
     EXPECT_EQ(profile->Score, 50 + 100 + 100);
     EXPECT_GT(log->rightKick, 0);
     EXPECT_EQ(log->leftKick, 0);
+}
+
+// The panel's MENU button pauses the fight; the pause screen's Map leaves it
+// unfinished: back to the map, the level not won and nothing paid for it.
+TEST_F(GunfightTest, TheMenuButtonPausesAndMapLeavesTheFightUnwon) {
+    hl::SetFrameMs(33);
+    WriteFight(FixtureFight());
+    profile->Score = 80;
+    auto step = std::make_shared<int>(0);
+    EveryFrame(
+        [=]() {
+            float x = 0, y = 0;
+            if (*step == 0 && GnomeGame->State == GGS_Fight && GnomeGame->showPer == 1) {
+                ButtonPos(*GnomeGame, "MENU", x, y);
+                ClickAt(x, y, hl::FramesPresented() + 1);
+                *step = 1;
+            } else if (*step == 1 && PauseGame->showPer == 1) {
+                ButtonPos(*PauseGame, "MAP", x, y);
+                ClickAt(x, y, hl::FramesPresented() + 1);
+                *step = 2;
+            }
+            return *step < 2;
+        },
+        3000, "pause");
+    EXPECT_EQ(Play(), ScreenMap);
+    EXPECT_EQ(*step, 2);
+    EXPECT_EQ(profile->Score, 80);
+    EXPECT_EQ(profile->isLevelPassed(1), 0);
+    EXPECT_EQ(profile->levelId, 1);
 }
 
 // A fight that cannot be played is reported and the player is back on the
@@ -356,6 +386,7 @@ TEST_F(GunfightTest, ABanditComingOutShowsThePartOfHisPictureHisWayGives) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dir);
         TGnome g;
+        g.dir = c.dir;
         g.img = LoadImg(png);
         g.handleX = 10, g.HandleY = 20;
         SetImgHandle(g.img, 10, 20);
@@ -375,4 +406,25 @@ TEST_F(GunfightTest, ABanditComingOutShowsThePartOfHisPictureHisWayGives) {
                 ASSERT_EQ(red(x, y), inside) << x << "," << y;
             }
     }
+}
+
+// Every gunfight of the story loads with all its pictures, and a bandit who
+// rises stands on his picture's bottom edge, so his rising crop lines up.
+TEST_F(GunfightTest, EveryShippedFightLoadsWithAllItsPictures) {
+    TLevelManager registry;
+    registry.setup();
+    int fights = 0;
+    for (const auto& entry : registry.levels) {
+        if (!entry || entry->typ != LevelKindGnomeGame) continue;
+        SCOPED_TRACE(entry->url);
+        ++fights;
+        std::string why;
+        auto lvl = LoadGnomeLevel(DataRoot + entry->url, &why);
+        ASSERT_TRUE(lvl) << why;
+        for (const auto& b : lvl->Gnomes())
+            if (b->dir == GnomeDirUp) {
+                EXPECT_EQ(float(b->HandleY), ImgHeight(b->img)) << b->url;
+            }
+    }
+    EXPECT_EQ(fights, 8);
 }

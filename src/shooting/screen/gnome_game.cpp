@@ -63,6 +63,10 @@ TGnomePistolPtr CreateGnomePistol(int n, float x, float y) {
 
 // ------------------------------------------------------------------ set-up
 
+TGnomeGame::~TGnomeGame() {
+    if (Level) Level->hooks = {};
+}
+
 void TGnomeGame::Setup() {
     LoadPistolImages();
     package = CreateParticlePackage(1000);

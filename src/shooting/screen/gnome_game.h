@@ -78,6 +78,8 @@ public:
     // Why the last fight handed over could not be built ("" when it was).
     std::string LevelProblem;
 
+    // Unhooks the fight from this screen.
+    ~TGnomeGame() override;
     virtual void Setup();
     void setup() override { Setup(); }
     virtual void _drawGUI();
