@@ -42,7 +42,7 @@ void ConnectPlayScreens() {
         if (!GnomeGame) return;
         std::string problem;
         GnomeGame->SetLevel(LoadGnomeLevel(path, &problem));
-        if (!GnomeGame->Level) GnomeGame->LevelProblem = "its file " + path + " is broken (" + problem + ")";
+        if (!GnomeGame->Level) GnomeGame->LevelProblem = path + ": " + problem;
     };
     GnomeGameHooks.RunPause = [](TEkran& fight) -> int32_t { return PauseGame ? PauseGame->mainLoop(&fight) : 0; };
     // The story's dialogs over the fight come with the dialog screen.

@@ -129,8 +129,8 @@ void TGnomeGame::prepare() {
 int32_t TGnomeGame::mainloop() {
     if (!Level) {
         const std::string why = LevelProblem.empty() ? std::string("no fight was handed over") : LevelProblem;
-        ShowLevelNotification("This gunfight cannot be played: " + why +
-                              ".\nYou are taken back to the map; your progress and money are as they were.");
+        ShowLevelNotification("This gunfight cannot be played (" + why +
+                              ").\nYou are taken back to the map; your progress and money are as they were.");
         LevelProblem.clear();
         return ScreenMap;
     }
