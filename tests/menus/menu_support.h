@@ -27,6 +27,7 @@
 #include "progression/map_screen.h"
 #include "progression/shop_screen.h"
 #include "progression/summary.h"
+#include "shooting/screen/gnome_game.h"
 #include "platform/headless/headless.h"
 #include "progression/profile.h"
 #include "test_support.h"
@@ -172,6 +173,8 @@ inline void ResetMenuWorld() {
     ShopScreen.reset();
     M3Summary.reset();
     GMSummary.reset();
+    GnomeGame.reset();
+    GnomeGameHooks = {};
     QuestHooks = {};
     PowerUpButtons.clear();
     ClearFlyingTiles();
