@@ -22,6 +22,10 @@
   visible pixels, lies in the band the panels leave free, and (unless it is
   tested by its box) is solid at its centre of mass, where a click on it
   lands; the names file has a line for every name number.
+- every gunfight the story names (data/levels.txt) exists and loads: each
+  layer's picture is there, 3 to 6 bandits, each bandit wholly inside the
+  stage between the top panel and the pistols, and a bandit who rises from
+  behind cover (dir 0) has his handle at the picture's height.
 
 Exits 1 with one line per problem, 0 when all is well.
 """
@@ -33,6 +37,9 @@ import sys
 
 import numpy as np
 from PIL import Image, ImageFont
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_levels as cl  # noqa: E402  (the story registry and the data-file reader)
 
 # path pattern (case-insensitive, * ? allowed) -> (width, height); None = any.
 SIZES = {
@@ -120,6 +127,7 @@ SIZES = {
     # match-3 screen (tools/gen/maingame_art.py): the code writes the counters and
     # places the tool buttons at fixed points on these
     "gfx/gui/mainGame/panel-up.png": (872, 88),        # handle (436, 0) at x 512; counters on x 198 and 826
+    "gfx/gui/GnomeGame/panel-up.png": (872, 88),       # handle (436, 0): shots on x 198, money on x 826
     "gfx/gui/mainGame/panel-down.png": (544, 92),      # handle (272, 92): x 240..784, y 676..768
     "gfx/gui/mainGame/panelik.png": (200, 56),         # at (98, panel y + 31), behind the move count
     "gfx/gui/mainGame/arrow.png": (40, 24),            # centred, drawn turned between two pieces
@@ -185,6 +193,8 @@ REQUIRED = [
     "gfx/gui/mainGame/Power-up-back.png", "gfx/gui/mainGame/Power-up-back-grey.png",
     "gfx/Shot-0.png", "gfx/Shot-1.png", "gfx/Shot-2.png",
     "gfx/gui/MainGame/MainGame-Elements.dat", "txt/#LANG#/mainGame.txt", "data/powerups.txt",
+    # shooting screen: set up in the loading sequence
+    "gfx/gui/GnomeGame/GnomeGame-Elements.dat", "gfx/gui/GnomeGame/panel-up.png", "txt/#LANG#/gnomeGame.txt",
 ]
 
 # data files whose picture names are relative to a folder of their own:
@@ -197,13 +207,17 @@ RELATIVE_BASES = {
 
 # Files the story names whose level kinds are not built yet: reported as
 # warnings so the list stays visible, not as failures. Empty this when the
-# gunfight levels land.
-PENDING = ("data/levels/gm-",)
+# level kinds of the story land (none now).
+PENDING = ()
 
 # hidden-object levels: where an object may lie (logical screen, both panels
 # shown) and the least alpha that counts as solid under the click probe
 HO_BAND = (0, 96, 1024, 670)
 HO_SOLID = 128
+
+# Gunfight stage: bandits show between the top panel and the pistols' tops.
+GUNFIGHT_STAGE = (0, 96, 1024, 627)    # x0, y0, x1, y1 on the 1024 x 768 screen
+GUNFIGHT_BANDITS = (3, 6)
 
 PICTURE_EXT = (".png", ".jpg", ".jpeg")
 PATH_EXT = PICTURE_EXT + (".ogg", ".ttf", ".otf", ".txt", ".dat", ".gui", ".lvl", ".lua")
@@ -502,8 +516,65 @@ class Checker:
             name = number(o.get("name", "0"))
             if name and names_rel is not None and name > self.count_lines(names_rel):
                 self.bad(where, "name %d is past the end of %s" % (name, names_rel))
+    # ---- gunfights
+
+    def check_gunfights(self):
+        if self.resolve("data/levels.txt") is None:
+            return
+        for lid, kind, url in cl.read_registry(self.root):
+            if kind == "GNOME-GAME":
+                self.check_gunfight(url)
+
+    def check_gunfight(self, url):
+        rel = self.resolve(url)
+        if rel is None:
+            if url.lower().startswith(PENDING):
+                return self.warnings.append("%s: gunfight not built yet" % url)
+            return self.bad(url, "gunfight file is missing: the fight would be empty")
+        tree = cl.parse_rcm(self.read_text(rel))
+
+        def nums(path):
+            return [cl.num(v) for v in (cl.get(tree, path, 0), cl.get(tree, path, 1))]
+        count = cl.num(cl.get(tree, "level::layers::i"))
+        if count <= 0:
+            return self.bad(rel, "no layers")
+        bandits = 0
+        x0s, y0s, x1s, y1s = GUNFIGHT_STAGE
+        for n in range(1, count + 1):
+            base = "level::layers::layer%d::" % n
+            where = "%s layer%d" % (rel, n)
+            typ = cl.num(cl.get(tree, base + "typ", 0, "-1"))
+            if typ not in (0, 1):
+                continue
+            img = cl.get(tree, base + "img")
+            pic = self.resolve(img) if img else None
+            if pic is None:
+                self.bad(where, "picture %r is not in game/" % img)
+                continue
+            try:
+                with Image.open(os.path.join(self.root, pic)) as im:
+                    w, h = im.size
+            except Exception:
+                continue     # reported with the pictures
+            if typ == 0:
+                continue
+            bandits += 1
+            hx, hy = nums(base + "handle")
+            px, py = nums(base + "Pos")
+            d = cl.num(cl.get(tree, base + "dir"))
+            x0, y0 = px - hx, py - hy
+            if x0 < x0s or y0 < y0s or x0 + w > x1s or y0 + h > y1s:
+                self.bad(where, "bandit drawn at %d,%d..%d,%d leaves the stage %d,%d..%d,%d (panel and "
+                                "pistols cover the rest)" % (x0, y0, x0 + w, y0 + h, x0s, y0s, x1s, y1s))
+            if d == 0 and hy != h:
+                self.bad(where, "bandit rising from cover (dir 0) needs handle y = picture height %d, not %d"
+                         % (h, hy))
+        lo, hi = GUNFIGHT_BANDITS
+        if not lo <= bandits <= hi:
+            self.bad(rel, "%d bandits, a fight needs %d to %d" % (bandits, lo, hi))
 
     def run(self):
+        self.check_gunfights()
         for r in REQUIRED:
             if self.resolve(r) is None:
                 self.bad(r.replace("#LANG#", self.lang), "required file is missing")

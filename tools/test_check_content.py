@@ -120,6 +120,45 @@ class CheckContent(unittest.TestCase):
                          ["gfx/gui/options/en/options.gui", "txt/en/other.txt"])
         self.assertIn("../nope.png", found[0])
 
+    def test_gunfights_load_with_their_pictures_and_bandits_in_place(self):
+        write(self.root, "data/levels.txt", "Level 05 - Fight\nGNOME-GAME\ndata/levels/gm-05.txt\n")
+        os.makedirs(os.path.join(self.root, "gfx/gm"), exist_ok=True)
+        Image.new("RGBA", (1366, 768)).save(os.path.join(self.root, "gfx/gm/back.png"))
+        Image.new("RGBA", (80, 100)).save(os.path.join(self.root, "gfx/gm/bandit.png"))
+
+        def layer(typ, img, handle, pos, d=None):
+            s = "\t\tlayer%%d {\n\t\t\ttyp = %d\n\t\t\timg = \"%s\"\n\t\t\thandle = %d, %d\n" \
+                "\t\t\tPos = %d, %d\n" % ((typ, img) + handle + pos)
+            return s + ("\t\t\tdir = %d\n" % d if d is not None else "") + "\t\t}\n"
+
+        def fight(*layers):
+            body = "".join(l % (k + 1) for k, l in enumerate(layers))
+            return ("level {\n\tsettings {\n\t\tgnomesLeft = 10\n\t}\n\tlayers {\n\t\ti = %d\n%s\t}\n}\n"
+                    % (len(layers), body))
+        back = layer(0, "gfx/gm/back.png", (171, 0), (0, 0))
+        up = layer(1, "gfx/gm/bandit.png", (0, 100), (300, 400), 0)
+        side = layer(1, "gfx/gm/bandit.png", (0, 0), (500, 200), 2)
+        cases = [
+            (fight(back, up, side, up), None),
+            (fight(back, up, side), "2 bandits, a fight needs 3 to 6"),
+            (fight(back, up, side, up, up, up, up, up), "7 bandits"),
+            (fight(back, up, side, layer(1, "gfx/gm/bandit.png", (0, 60), (300, 400), 0)),
+             "needs handle y = picture height 100, not 60"),
+            (fight(back, up, side, layer(1, "gfx/gm/bandit.png", (0, 0), (960, 300), 1)), "leaves the stage"),
+            (fight(back, up, side, layer(1, "gfx/gm/bandit.png", (0, 100), (300, 680), 0)), "leaves the stage"),
+            (fight(back, up, side, layer(1, "gfx/gm/gone.png", (0, 0), (500, 200), 1)), "'gfx/gm/gone.png' is not"),
+        ]
+        for text, words in cases:
+            with self.subTest(words=words):
+                write(self.root, "data/levels/gm-05.txt", text)
+                found = [p for p in self.problems() if "gm-05" in p]
+                if words is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(any(words in p for p in found), "%r not in %r" % (words, found))
+        write(self.root, "data/levels.txt", "Level 05 - Fight\nGNOME-GAME\ndata/levels/fight-gone.txt\n")
+        self.assertTrue(any("gunfight file is missing" in p for p in self.problems()))
+
 
     def write_ho(self, obj, names="Horseshoe\n"):
         """A one-object hidden-object level; `obj` are the object's entries."""

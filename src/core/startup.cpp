@@ -26,6 +26,7 @@
 #include "match3/board_effects.h"
 #include "match3/main_game.h"
 #include "match3/powerup.h"
+#include "shooting/screen/gnome_game.h"
 #include "platform/platform.h"
 
 std::function<void(int step)> LoadingStepHook;
@@ -91,7 +92,7 @@ void LoadingSequence() {
     LoadCaptionImages(); step();            // 14
     LoadPowerUps(DataRoot + "data/powerups.txt"); step();  // 15
     M3Summary->Setup(); step();             // 16
-    step();                                 // 17 GnomeGame.Setup
+    GnomeGame->Setup(); step();             // 17
     GMSummary->Setup(); step();             // 18
     ShopScreen->setup(); step();            // 19
     step();                                 // 20 Newspaper.setup

@@ -14,7 +14,6 @@
 #include "ui/elements.h"
 #include "ui/text.h"
 
-std::array<TImgPtr, 2> PistolImages;
 std::vector<TImgPtr> CloudImages;
 TMainMenuPtr MainMenu;
 
@@ -22,7 +21,6 @@ namespace {
 
 constexpr float kDeg = float(M_PI) / 180.f;
 float SinD(float deg) { return std::sin(deg * kDeg); }
-float CosD(float deg) { return std::cos(deg * kDeg); }
 // Eased progress of a 0..1 value.
 float Ease(float t) { return SinD(90.f * t); }
 
@@ -113,110 +111,10 @@ void TTitleHero::draw() {
     plat::SetAlpha(1);
 }
 
-// ---------------------------------------------------------------- revolvers
-
-float TPistol::GetRot() { return rot + addRot + fireRot; }
-
-float TPistol::GetFireRot() { return n == 0 ? GetRot() - 16 : GetRot() - 164; }
-
-float TPistol::GetFireX() {
-    const float r = GetRot();
-    return x + 75 * CosD(n == 0 ? r - 106 : r - 74) + 196 * CosD(GetFireRot());
-}
-
-float TPistol::GetFireY() {
-    const float r = GetRot();
-    return y + 75 * SinD(n == 0 ? r - 106 : r - 74) + 196 * SinD(GetFireRot());
-}
-
-void TPistol::_updatePer() { ApproachValue(p, dp, speed * FrameDelta); }
-
-void TPistol::_updateAdRotPer() { ApproachValue(AdRotP, dAdRotP, adRotSpeed * FrameDelta); }
-
-void TPistol::_updateDrawData() {
-    const float s = Ease(p);
-    // Two full turns; the left one turns the other way.
-    rot = n == 0 ? -720 * s : 720 * s;
-    alpha = s;
-    scale = 0.5f + 0.5f * s;
-    const float t = Ease(AdRotP);
-    addRot = n == 0 ? -10 * t : 10 * t;
-}
-
-void TPistol::_updateFire() {
-    // A quick kick out, a slower return.
-    if (fireP > dFireP) {
-        fireP -= 0.1f * FrameDelta;
-        if (fireP < dFireP) fireP = dFireP;
-    } else if (fireP < dFireP) {
-        fireP += 0.25f * FrameDelta;
-        if (fireP >= dFireP) {
-            fireP = dFireP;
-            dFireP = 0;
-        }
-    }
-    const float u = Ease(fireP);
-    const float sign = n == 0 ? -1.f : 1.f;
-    fireRot = sign * 5 * u;
-    fx = sign * 64 * fireP * CosD(addRot);
-    fy = sign * 64 * fireP * SinD(addRot);
-}
-
-void TPistol::update() {
-    if (plat::Millisecs() < time) return;
-    if (!started) {
-        started = 1;
-        if (GlobalSnd) GlobalSnd->Rolling();
-    }
-    _updatePer();
-    _updateAdRotPer();
-    _updateDrawData();
-    _updateFire();
-}
-
-void TPistol::Draw() {
-    update();
-    if (n < 0 || n > 1) return;
-    plat::SetColor(255, 255, 255);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetRotation(GetRot());
-    plat::SetScale(scale, scale);
-    plat::SetAlpha(alpha);
-    DrawImg(PistolImages[size_t(n)], x + fx, y + fy);
-    DrawDefaults();
-}
-
-void TPistol::RotateMore() { dAdRotP = 1; }
-void TPistol::RotateMoreBack() { dAdRotP = 0; }
-
-void TPistol::Rotate(int delay) {
-    dp = 1;
-    time = plat::Millisecs() + delay;
-}
-
-void TPistol::Reset() {
-    rot = alpha = scale = 0;
-    p = dp = 0;
-    AdRotP = dAdRotP = 0;
-    fx = fy = 0;
-    fireP = dFireP = 0;
-    addRot = 0;
-    started = 0;
-}
-
-void TPistol::Fire() {
-    dFireP = 1;
-    EmitShotFlash(float(int(GetFireX())), float(int(GetFireY())), n == 0 ? GetRot() : 220.f, 0.5f, 200, package);
-    if (GlobalSnd) GlobalSnd->PistolShot();
-}
-
 // ---------------------------------------------------------------- logo
 
 void TLogo::Setup(const TParticlePackagePtr& package) {
-    PistolImages[0] = LoadImg(DataRoot + "gfx/gui/mainMenu/pistol-1.png");
-    SetImgHandle(PistolImages[0], 158, 141);
-    PistolImages[1] = LoadImg(DataRoot + "gfx/gui/mainMenu/pistol-2.png");
-    SetImgHandle(PistolImages[1], 170, 141);
+    LoadPistolImages();
     img = LoadImg(DataRoot + "gfx/gui/mainMenu/logo.png");
     SetImgHandle(img, 295, 68);
     for (int i = 0; i < 2; i++) {

@@ -14,13 +14,12 @@
 #include <vector>
 
 #include "effects/particles.h"
+#include "effects/pistol.h"
 #include "platform/platform.h"
 #include "ui/img.h"
 #include "ui/screen.h"
 
-// Program-wide pictures: the two revolvers (the gunfight screen copies them)
-// and the sand-cloud pictures cloud-1..4.
-extern std::array<TImgPtr, 2> PistolImages;
+// The sand-cloud pictures cloud-1..4.
 extern std::vector<TImgPtr> CloudImages;
 
 // One drifting sand cloud.
@@ -61,46 +60,6 @@ public:
     virtual void reset();
 };
 using TTitleHeroPtr = std::shared_ptr<TTitleHero>;
-
-// One of the logo's revolvers: spins in, tilts toward the hovered button,
-// kicks back when it fires.
-class TPistol {
-public:
-    int n = 0;                // 0 left (PistolImages[0]), 1 right
-    float x = 0, y = 0;
-    float rot = 0;
-    float alpha = 0;
-    float scale = 0;
-    float speed = 0.025f;     // spin-in progress per frame
-    float adRotSpeed = 0.1f;  // tilt progress per frame
-    float p = 0, dp = 0;
-    float AdRotP = 0, dAdRotP = 0;
-    float addRot = 0;         // tilt, degrees
-    float fireRot = 0;        // recoil, degrees
-    int time = 0;             // clock at which the spin-in starts
-    float fx = 0, fy = 0;     // recoil offset
-    float fireP = 0, dFireP = 0;
-    int started = 0;          // 1 once the spin-in has begun
-    TParticlePackagePtr package;   // where the muzzle flashes go
-
-    virtual ~TPistol() = default;
-    virtual void Draw();
-    virtual float GetFireX();
-    virtual float GetFireY();
-    virtual float GetFireRot();
-    virtual float GetRot();
-    virtual void _updatePer();
-    virtual void _updateAdRotPer();
-    virtual void _updateDrawData();
-    virtual void _updateFire();
-    virtual void update();
-    virtual void RotateMore();
-    virtual void RotateMoreBack();
-    virtual void Rotate(int delay);
-    virtual void Reset();
-    virtual void Fire();
-};
-using TPistolPtr = std::shared_ptr<TPistol>;
 
 class TLogo {
 public:

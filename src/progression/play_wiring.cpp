@@ -14,6 +14,8 @@
 #include "progression/profile.h"
 #include "progression/shop_screen.h"
 #include "progression/summary.h"
+#include "shooting/gnome_level.h"
+#include "shooting/screen/gnome_game.h"
 
 void CreatePlayScreens() {
     MainGame = std::make_shared<TMainGame>();
@@ -22,6 +24,7 @@ void CreatePlayScreens() {
     M3Summary = std::make_shared<TM3Summary>();
     GMSummary = std::make_shared<TGMSummary>();
     CreateHOScreen();
+    GnomeGame = std::make_shared<TGnomeGame>();
 }
 
 void ConnectPlayScreens() {
@@ -38,6 +41,15 @@ void ConnectPlayScreens() {
         }
         MainGame->SetLevel(m3, data);
     };
+    QuestHooks.gnomeSetLevelFromFile = [](const std::string& path) {
+        if (!GnomeGame) return;
+        std::string problem;
+        GnomeGame->SetLevel(LoadGnomeLevel(path, &problem));
+        if (!GnomeGame->Level) GnomeGame->LevelProblem = path + ": " + problem;
+    };
+    GnomeGameHooks.RunPause = [](TEkran& fight) -> int32_t { return PauseGame ? PauseGame->mainLoop(&fight) : 0; };
+    // The story's dialogs over the fight come with the dialog screen.
+    GnomeGameHooks.TryShowDialog = nullptr;
 }
 
 void RegisterPlayScreens() {
@@ -47,6 +59,10 @@ void RegisterPlayScreens() {
             return ScreenMap;
         }
         return MainGame->mainLoop();
+    };
+    Control.screens[ScreenGnomeGame] = []() -> int {
+        if (!GnomeGame) return ScreenMap;
+        return GnomeGame->mainloop();
     };
     Control.screens[ScreenMap] = []() -> int {
         if (!MapScreen) return ScreenMainMenu;

@@ -1,4 +1,4 @@
-// The play screens (map, shop, summaries, the match-3 and hidden-object
+// The play screens (map, shop, summaries, the match-3, hidden-object and gunfight
 // screens): their singletons, what the profile asks of them, and their
 // places in the screen loop.
 #pragma once

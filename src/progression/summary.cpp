@@ -329,12 +329,11 @@ void TGMSummary::prepare() {
     fade = dFade = 0;
     alpha = 0;
     dAlpha = 1;
-    if (ActProfile) ActProfile->Score += fight.Score;
     ShowShots = fight.Shots;
     ShowBanditsShow = fight.GnomesShowed;
     showBanditsMissed = fight.GnomesMissed;
     ShowScores = fight.Score;
-    // The fight's score once more: the reward for winning, on top of the
+    // The reward for winning: the fight's score, paid once, on top of the
     // money each hit already paid during the fight.
     if (ActProfile) {
         ActProfile->Score += ShowScores;

@@ -100,7 +100,7 @@ public:
 // What the gunfight summary shows of a won fight.
 struct TGunFightResult {
     TLevelPtr level;           // recorded in the level log
-    int32_t Shots = 0;         // shots received
+    int32_t Shots = 0;         // shots the player fired
     int32_t GnomesShowed = 0;
     int32_t GnomesMissed = 0;
     int32_t Score = 0;

@@ -28,6 +28,7 @@
 #include "progression/map_screen.h"
 #include "progression/shop_screen.h"
 #include "progression/summary.h"
+#include "shooting/screen/gnome_game.h"
 #include "platform/headless/headless.h"
 #include "progression/profile.h"
 #include "test_support.h"
@@ -180,6 +181,8 @@ inline void ResetMenuWorld() {
     HintFlyerPackage.reset();
     HOStoryHooks = {};
     HiddenObjectLevelLoader = nullptr;
+    GnomeGame.reset();
+    GnomeGameHooks = {};
     QuestHooks = {};
     PowerUpButtons.clear();
     ClearFlyingTiles();

@@ -247,7 +247,7 @@ TEST_F(ProgressionScreensTest, Match3SummaryCountsTheBonusIntoTheMoneyAndRecords
     EXPECT_EQ(s.heroN, 0);
 }
 
-TEST_F(ProgressionScreensTest, GunfightSummaryPaysTheScoreTwiceAndRecordsTheFight) {
+TEST_F(ProgressionScreensTest, GunfightSummaryPaysTheScoreOnceAndRecordsTheFight) {
     GMSummary = std::make_shared<TGMSummary>();
     GMSummary->Setup();
     LoadQueuedResources();
@@ -266,7 +266,7 @@ TEST_F(ProgressionScreensTest, GunfightSummaryPaysTheScoreTwiceAndRecordsTheFigh
     ClickAt(okx, oky, base + 100);
     EveryFrame([] { return true; }, 400, "gm summary");
     EXPECT_EQ(GMSummary->mainloop(nullptr, r), 0);
-    EXPECT_EQ(profile->Score, 3055);
+    EXPECT_EQ(profile->Score, 1655 + 700);
     EXPECT_EQ(GMSummary->ShowScores, 700);
     EXPECT_EQ(profile->isLevelPassed(3), 1);
 }
