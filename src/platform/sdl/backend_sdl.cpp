@@ -29,6 +29,7 @@ public:
             const std::string d = drv;
             if (d == "offscreen" || d == "dummy" || d == "evdev") {
                 videoOk_ = false;
+                driverRefused_ = true;
                 videoError_ = "no display was found, only the invisible '" + d + "' video driver";
             }
         }
@@ -218,6 +219,7 @@ public:
     }
 
     std::string displayProblem() override {
+        if (!videoOk_ && driverRefused_) return videoError_;
         if (!videoOk_) return "the video system could not start (" + videoError_ + ")";
         if (!win_) {
             const char* e = SDL_GetError();
@@ -250,6 +252,7 @@ private:
 
     static inline bool alive_ = false;
     bool videoOk_ = false;
+    bool driverRefused_ = false;
     std::string videoError_;
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
