@@ -679,7 +679,8 @@ void TM3Game::ResetEvents() {
 
 void TM3Game::EVENT_NothingHappeningStarts() {
     M3EVENT_NothingHappeningStarts = 1;
-    LastNothingTime = plat::Millisecs();
+    // 0 means "not quiet yet", so a clock reading of 0 counts as 1.
+    LastNothingTime = std::max(1, plat::Millisecs());
     MoveAvailable.reset();
 }
 
@@ -835,18 +836,19 @@ void TM3Game::_updateChips() {
             // Held here: a finished destruction takes the piece off its cell.
             TM3ChipPtr p = t->chip;
             if (p->isPowerUp()) EXIST_BoardPowerUp = 1;
-            if (p->update()) {
-                p->SetState(STATE_Nothing);
-                if (t->chip != p) continue;
-                if (isChipAvailableToFall(t))
-                    _updateTileFall(t);
-                else if (!FallSideChip(t))
-                    p->StopFall();
-            }
-            // A piece being destroyed, changed, dropped in by a creator or
-            // landing keeps the board busy, even where nothing falls (a chain
-            // in the creator row refills in place).
-            if (t->chip && !t->chip->isDoingNothing()) EVENT_SomethingIsHappening();
+            const bool stepDone = p->update();
+            // A piece that left its cell in this update (destroyed, blown
+            // away), or one being destroyed, changed, dropped in by a creator
+            // or landing, keeps the board busy, even where nothing falls (a
+            // chain in the creator row refills in place).
+            if (t->chip != p || !p->isDoingNothing()) EVENT_SomethingIsHappening();
+            if (!stepDone) continue;
+            p->SetState(STATE_Nothing);
+            if (t->chip != p) continue;
+            if (isChipAvailableToFall(t))
+                _updateTileFall(t);
+            else if (!FallSideChip(t))
+                p->StopFall();
         }
     }
 }

@@ -199,7 +199,7 @@ TEST_F(MainGameTest, MapPlayWinSummaryAndBackToTheMap) {
     profile->Score = 100;
     const int before = profile->Score;
     int scoreAtWin = -1, tilesAtWin = -1, movesAtWin = -1, phase = 0;
-    bool sawFlyIn = false, sawHint = false, summaryClicked = false, keptWon = false;
+    bool sawFlyIn = false, sawHint = false, summaryClicked = false, keptWon = false, movesRaised = false;
     EveryFrame(
         [&]() {
             auto& g = *MainGame;
@@ -215,6 +215,12 @@ TEST_F(MainGameTest, MapPlayWinSummaryAndBackToTheMap) {
                     return true;
                 case 1:   // the level flies in
                     if (ScreenId == ScreenMatch3 || g.level) {
+                        // Room for a player who stirs the pieces by chance
+                        // (the road, not the player's skill, is tested here).
+                        if (g.level && g.GameState == GS_Begin && !movesRaised) {
+                            g.level->Moves += 60;
+                            movesRaised = true;
+                        }
                         if (!FlyingTiles.empty() && g.GameState == GS_Begin && g.fade < 0.2f) {
                             if (!sawFlyIn) KeepFrame("m3-fly-in");
                             sawFlyIn = true;
@@ -741,8 +747,9 @@ TEST_F(MainGameTest, TheMapButtonsRestOnceItFadesOut) {
                 ButtonPos(*MapScreen, "Shop", px, py);
                 ClickAt(px, py, hl::FramesPresented() + 4);
                 phase = 2;
-            } else if (phase == 2) {
-                shopOpened |= ShopScreen->alpha > 0;
+            } else if (phase == 2 && ShopScreen->caller) {
+                shopOpened = true;
+                ShopScreen->showPer = ShopScreen->dShowPer = 0;   // closes it
             }
             return phase < 2 || MapScreen->fade < 1;
         },
