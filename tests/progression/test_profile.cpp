@@ -66,6 +66,11 @@ protected:
         fs::current_path(dir.str() + "/work");
         LevelManager = std::make_shared<TLevelManager>();
         LevelManager->setupFromText(Registry());
+        // A one-cell board for each match-3 level, so playing one is possible.
+        for (const auto& entry : LevelManager->levels)
+            if (entry->typ == LevelKindMatch3)
+                dir.write("game/" + entry->url,
+                          "level {\n\tdata {\n\t\tsize = 1, 1\n\t}\n\ttile {\n\t\trow0 = \"1|0 1  0 0 \"\n\t}\n}\n");
         QuestHooks = {};
         QuestHooks.match3SetLevel = [this](const TLevelPtr& l, const TLevelDataPtr& d) {
             calls.push_back("m3:" + std::to_string(d ? d->id : -1));
