@@ -478,6 +478,10 @@ TEST_F(MainGameTest, PauseRestartLeavesWithTheRestartId) {
 TEST_F(MainGameTest, ALevelNoScreenCanPlayIsOfferedToRidePast) {
     PopUp = std::make_shared<TPopUp>();
     PopUp->setup();
+    // Every level kind of the story has its screen now; the stand-in still
+    // guards a build that lacks one, so this test takes the gunfight away.
+    Control.screens.erase(ScreenGnomeGame);
+    RegisterMissingStoryScreens();
     profile->levelId = 5;   // a gunfight
     ScreenId = ScreenNewspaper;
     ASSERT_TRUE(Control.step());
