@@ -28,6 +28,7 @@ import sys
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
+sys.path.insert(0, HERE)
 from kit import *  # noqa: E402,F403
 from kit import FONT_TITLE, FONT_TEXT, need_font  # noqa: E402
 from kit import scenery as sc  # noqa: E402
@@ -517,6 +518,274 @@ def write_heroes_table(rows):
         fh.write("\n".join(lines) + "\n")
 
 
+# ---------------------------------------------------------------- bubbles and the tips' arrow
+
+
+def bubble(w, h, body, tail, seed, S=3):
+    """A speech bubble: a rounded paper body and a curved tail ending at the
+    point `tail`, inked like every shape. `body` = (x0, y0, x1, y1)."""
+    x0, y0, x1, y1 = body
+    tx, ty = tail
+    r = (y1 - y0) * 0.36
+
+    def tail_path(c):
+        # a broad curved wedge out of the bottom-left corner, its tip on the point
+        k = (y1 - y0) / 178.0
+        c.move_to((x0 + 6) * S, (y1 - 62 * k) * S)
+        c.curve_to((x0 - 8 * k) * S, (y1 - 26 * k) * S, (tx + 22 * k) * S, (ty - 4 * k) * S, tx * S, ty * S)
+        c.curve_to((tx + 40 * k) * S, (ty + 2 * k) * S, (x0 + 26 * k) * S, (y1 + 2) * S, (x0 + 66 * k) * S,
+                   (y1 - 3) * S)
+        c.close_path()
+
+    def body_path(c):
+        rr = r * S
+        X0, Y0, X1, Y1 = x0 * S, y0 * S, x1 * S, y1 * S
+        c.new_sub_path()
+        c.arc(X1 - rr, Y0 + rr, rr, -math.pi / 2, 0)
+        c.arc(X1 - rr, Y1 - rr, rr, 0, math.pi / 2)
+        c.arc(X0 + rr, Y1 - rr, rr, math.pi / 2, math.pi)
+        c.arc(X0 + rr, Y0 + rr, rr, math.pi, 1.5 * math.pi)
+        c.close_path()
+    W, H = w * S, h * S
+    m = np.maximum(mask(W, H, body_path), mask(W, H, tail_path))
+    fill = paper(W, H, seed, lighter(PAPER, 0.55), dark=PAPER, edge=0.12)
+    glow = radial(W, H, W * 0.4, H * 0.3, max(W, H) * 0.7)
+    fill = fill * (1.0 - 0.06 * np.clip(glow, 0, 1))[..., None]
+    l = painted(fill, m, outline=2.4 * S, shade=0.18, bevel_r=5 * S, rim_w=2 * S, rim_a=0.5,
+                shadow_r=3 * S, shadow_d=(2 * S, 3 * S), shadow_a=0.35)
+    return downsample(l, S)
+
+
+def bubbles():
+    # the text box (330 x 142 round (265, 104)) sits well inside the body
+    save_png(out("gfx/gui/dialogs/bubble-0.png"), bubble(470, 212, (78, 8, 460, 186), (15, 198), 61))
+    # the small style (176 x 90 round (125, 49)); the game loads it but shows the big one
+    save_png(out("gfx/gui/dialogs/bubble-1.png"), bubble(224, 100, (28, 2, 220, 92), (7, 95), 62))
+
+
+def arrow():
+    """A fat brass arrow pointing down, for the tips to point at buttons."""
+    S = 4
+    w, h = 64, 84
+    pts = [(20, 6), (44, 6), (44, 42), (58, 42), (32, 78), (6, 42), (20, 42)]
+    m = mask(w * S, h * S, polygon([(x * S, y * S) for x, y in pts]))
+    fill = ramp(gradient(w * S, h * S, 90), [(0, BRASS_LIGHT), (0.6, BRASS), (1, mix(BRASS, RUST, 0.4))])
+    l = painted(fill, blur(m, 1.2 * S), outline=2.4 * S, shade=0.45, bevel_r=4 * S, rim_w=1.5 * S, rim_a=0.55,
+                shadow_a=0)
+    save_png(out("gfx/gui/tutorial/arrow.png"), downsample(l, S))
+
+
+# ---------------------------------------------------------------- the newspaper
+
+NEWSPRINT = (0.93, 0.89, 0.78)
+BOSS_NAME = "MALACHI ROOK"          # the gang's boss, as the story's texts name him
+BOSS_NICK = "\u201cBLACK MALACHI\u201d"
+
+
+def newsprint(w, h, seed):
+    """Aged newsprint: blotches, fibres, browned edges, foxing and the fold."""
+    rgb = paper(w, h, seed, NEWSPRINT, dark=(0.78, 0.7, 0.55), edge=0.2)
+    rng = np.random.default_rng(seed)
+    spots = np.zeros((h, w), np.float32)
+    for _ in range(14):
+        x, y, r = rng.uniform(0, w), rng.uniform(0, h), rng.uniform(2, 7)
+        spots = np.maximum(spots, np.clip(1 - radial(w, h, x, y, r), 0, 1))
+    rgb = rgb * (1 - 0.14 * blur(spots, 1.5))[..., None]
+    return rgb
+
+
+def page():
+    """The sheet a page is printed on: opaque, 768 x 612, with a printer's
+    double rule round the edge and a faint horizontal fold."""
+    w, h = 768, 612
+    rgb = newsprint(w, h, 71)
+    yy = np.arange(h, dtype=np.float32)[:, None]
+    fold = np.exp(-((yy - h * 0.5) / 2.2) ** 2)
+    rgb = rgb * (1 - 0.07 * fold)[..., None] + 0.05 * np.exp(-((yy - h * 0.5 - 3) / 2.0) ** 2)[..., None]
+    ink = (0.36, 0.29, 0.25)
+    m = np.maximum(mask(w, h, rounded_rect(12, 12, w - 24, h - 24, 2), stroke=2.2),
+                   mask(w, h, rounded_rect(17, 17, w - 34, h - 34, 1), stroke=0.9))
+    rgb = rgb + (np.asarray(ink, np.float32) - rgb) * (m * 0.85)[..., None]
+    rgb = grain(np.clip(rgb, 0, 1), 0.03, seed=72)
+    save_png(out("gfx/newspaper/middle.png"), np.dstack([rgb, np.ones((h, w), np.float32)]))
+
+
+def frame():
+    """A dark wooden frame with brass corners round the page; the 768 x 612
+    window in its middle is clear."""
+    S = 2
+    w, h = 832, 658
+    wx0, wy0, wx1, wy1 = 32, 23, 800, 635
+    W, H = w * S, h * S
+    outer = mask(W, H, rounded_rect(2 * S, 2 * S, (w - 4) * S, (h - 4) * S, 6 * S))
+    hole = mask(W, H, rounded_rect(wx0 * S, wy0 * S, (wx1 - wx0) * S, (wy1 - wy0) * S, 1))
+    m = np.clip(outer - hole, 0, 1)
+    horiz = wood(W, H, 81, WOOD, WOOD_DARK, aspect=10.0)
+    vert = np.transpose(wood(H, W, 82, WOOD, WOOD_DARK, aspect=10.0), (1, 0, 2))
+    yy, xx = np.mgrid[0:H, 0:W].astype(np.float32)
+    # mitred corners: the long sides run along x, the short ones along y
+    dx = np.minimum(xx / S - 2, w - 2 - xx / S)
+    dy = np.minimum(yy / S - 2, h - 2 - yy / S)
+    use_v = (dx < dy).astype(np.float32)[..., None]
+    fill = horiz * (1 - use_v) + vert * use_v
+    fill = darker(np.asarray((1, 1, 1)), 0.0) * fill * 0.9
+    l = painted(fill, m, outline=2.0 * S, shade=0.55, bevel_r=8 * S, rim_w=1.6 * S, rim_a=0.35, shadow_a=0)
+    # the inner lip's shadow on the page
+    lip = np.clip(blur(1 - hole, 3 * S) - (1 - hole), 0, 1) * hole
+    l = over(l, layer(INK, lip * 0.55))
+    mitre = np.zeros((H, W), np.float32)
+    for (ax, ay, bx, by) in ((2, 2, wx0, wy0), (w - 2, 2, wx1, wy0), (2, h - 2, wx0, wy1), (w - 2, h - 2, wx1, wy1)):
+        mitre = np.maximum(mitre, mask(W, H, polygon([(ax * S, ay * S), (bx * S, by * S)]), stroke=1.0 * S))
+    l = over(l, layer(INK, mitre * m * 0.55))
+    for cx, cy in ((17, 12), (w - 17, 12), (17, h - 12), (w - 17, h - 12)):
+        cm = mask(W, H, circle(cx * S, cy * S, 7 * S))
+        l = over(l, painted(ramp(gradient(W, H, 60), [(0, BRASS_LIGHT), (1, BRASS_DARK)]), cm, outline=1.2 * S,
+                            shade=0.6, bevel_r=2 * S, shadow_a=0.4))
+    save_png(out("gfx/newspaper/frame.png"), downsample(l, S))
+
+
+def sepia(rgb, seed, tone=0.0):
+    """An old photograph: the picture's light in browns, soft, grainy, with a
+    darkened rim and a cream border."""
+    h, w = rgb.shape[:2]
+    y = rgb[..., 0] * 0.3 + rgb[..., 1] * 0.59 + rgb[..., 2] * 0.11
+    y = np.clip((y - 0.08) * 1.15, 0, 1)
+    y = blur(y, 0.6)
+    out_ = ramp(y, [(0, (0.16, 0.1, 0.06)), (0.5, (0.55, 0.4, 0.26)), (1, (0.97, 0.9, 0.74))])
+    out_ = grain(out_, 0.06, seed=seed)
+    out_ = vignette(out_, 0.55, 0.35, (0.2, 0.12, 0.06))
+    b = 6
+    edge = np.zeros((h, w), np.float32)
+    edge[:b] = edge[-b:] = 1
+    edge[:, :b] = edge[:, -b:] = 1
+    out_ = out_ * (1 - edge[..., None]) + np.asarray((0.93, 0.88, 0.76), np.float32) * edge[..., None]
+    line = mask(w, h, rounded_rect(0.5, 0.5, w - 1, h - 1, 0), stroke=1.0)
+    out_ = out_ * (1 - 0.5 * line[..., None])
+    return np.dstack([out_, np.ones((h, w), np.float32)])
+
+
+def sky_ground(w, h, horizon, seed):
+    rgb = ramp(gradient(w, h, 90), [(0, (0.7, 0.8, 0.9)), (horizon / h, (0.95, 0.92, 0.85)),
+                                     (horizon / h + 0.001, (0.78, 0.64, 0.45)), (1, (0.62, 0.48, 0.32))])
+    return np.dstack([rgb, np.ones((h, w), np.float32)])
+
+
+def photo_town():
+    """The first town's main street: false fronts down both sides."""
+    w, h = 600, 400
+    l = sky_ground(w, h, 262, 91)
+    pal = [sc.Palette((0.62, 0.48, 0.34), (0.85, 0.8, 0.7), (0.3, 0.2, 0.12), (0.95, 0.9, 0.7)),
+           sc.Palette((0.75, 0.7, 0.62), (0.4, 0.3, 0.2), (0.25, 0.2, 0.15), (0.95, 0.9, 0.7)),
+           sc.Palette((0.55, 0.38, 0.28), (0.9, 0.85, 0.75), (0.35, 0.22, 0.12), (0.95, 0.9, 0.7))]
+    font = need_font(FONT_TITLE)
+    x = -10
+    for k, (bw, bh, sign) in enumerate(((170, 240, "HOTEL"), (130, 200, "BANK"), (190, 260, "SALOON"),
+                                        (150, 220, "SHERIFF"))):
+        piece, pad = sc.false_front(bw, bh, 93 + k, pal[k % 3], sign=sign, font=font, sign_size=bh * 0.1)
+        sc.place(l, piece, x - pad, 272 - bh - pad)
+        x += bw + 6
+    # the street running off, wheel ruts and a rider far off
+    ruts = np.zeros((h, w), np.float32)
+    for x0 in (200, 260, 340, 400):
+        ruts = np.maximum(ruts, mask(w, h, polygon([(x0, h), (x0 + 8, h), (300 + (x0 - 300) * 0.2 + 2, 262),
+                                                    (300 + (x0 - 300) * 0.2, 262)])))
+    l[..., :3] *= (1 - 0.2 * blur(ruts, 2))[..., None]
+    save_png(out("gfx/newspaper/photo-town.png"), sepia(downsample(l, 2)[..., :3], 94))
+
+
+def photo_train():
+    """A locomotive under steam at a water tower."""
+    import backdrops as bd
+    w, h = 600, 400
+    l = sky_ground(w, h, 270, 101)
+    tower, pad = sc.water_tower(230, 102)
+    sc.place(l, tower, 430 - pad, 300 - 230 - pad)
+    # smoke and steam
+    puff = np.zeros((h, w), np.float32)
+    rng = np.random.default_rng(103)
+    for k in range(9):
+        cx, cy = 170 - k * 30 + rng.uniform(-8, 8), 150 - k * 12 + rng.uniform(-6, 6)
+        puff = np.maximum(puff, mask(w, h, circle(cx, cy, 22 + k * 5)))
+    l = over(l, layer((0.95, 0.95, 0.95), blur(puff, 6) * 0.9))
+    loco, pad = bd.steam_loco_silhouette(420, 104, (0.24, 0.22, 0.22))
+    sc.place(l, loco, 60 - pad, 330 - int(420 * 0.45) - pad)
+    rails = mask(w, h, polygon([(0, 332), (w, 332), (w, 338), (0, 338)]))
+    for x in range(0, w, 26):
+        rails = np.maximum(rails, mask(w, h, rounded_rect(x, 336, 16, 7, 1)))
+    l = over(l, layer((0.25, 0.18, 0.12), rails))
+    save_png(out("gfx/newspaper/photo-train.png"), sepia(downsample(l, 2)[..., :3], 105))
+
+
+def small_boss(u):
+    w = int(46 * u * 1.08) + 10
+    return trim(person("boss", w, int(6 + 40 * u), u, w / 2, seed=1000 + 37 * 5))
+
+
+def photo_captured():
+    """The boss behind the bars of the town jail."""
+    w, h = 600, 400
+    wall = sc.bricks(w, h, 111, (0.62, 0.52, 0.44)) if hasattr(sc, "bricks") else None
+    l = np.dstack([wall if wall is not None else np.full((h, w, 3), 0.6, np.float32), np.ones((h, w), np.float32)])
+    l[..., :3] *= (0.55 + 0.45 * (1 - radial(w, h, 300, 150, 420)))[..., None].clip(0.5, 1)
+    boss = small_boss(8.4)
+    bh, bw = boss.shape[:2]
+    sc.place(l, boss, 300 - bw // 2, 30)
+    bars = np.zeros((h, w), np.float32)
+    for x in (40, 150, 218, 368, 436, 546):
+        bars = np.maximum(bars, mask(w, h, rounded_rect(x, 0, 16, h, 7)))
+    bars = np.maximum(bars, mask(w, h, rounded_rect(0, 300, w, 18, 6)))
+    l = over(l, painted(ramp(gradient(w, h, 0), [(0, STEEL_DARK), (0.5, STEEL), (1, STEEL_DARK)]), bars,
+                        outline=2.0, shade=0.6, bevel_r=4, shadow_r=6, shadow_d=(6, 4), shadow_a=0.6))
+    save_png(out("gfx/newspaper/photo-captured.png"), sepia(downsample(l, 2)[..., :3], 112))
+
+
+def photo_wanted():
+    """A wanted bill for the boss: his likeness, his name, the reward."""
+    S = 2
+    w, h = 200 * S, 260 * S
+    rgb = newsprint(w, h, 121)
+    l = np.dstack([rgb * 0.98, np.ones((h, w), np.float32)])
+    font, text = need_font(FONT_TITLE), need_font(FONT_TEXT)
+    inkc = (0.2, 0.12, 0.08)
+    l = over(l, layer(inkc, text_mask(w, h, "WANTED", font, 62, w / 2, 44, spacing=3)))
+    # the likeness, printed small in the middle
+    face = small_boss(5.0)
+    fh, fw = face.shape[:2]
+    ph_w, ph_h = 240, 200
+    ph = np.dstack([np.full((ph_h, ph_w, 3), 0.82, np.float32), np.ones((ph_h, ph_w), np.float32)])
+    sc.place(ph, face, ph_w // 2 - fw // 2, 12)
+    ph = sepia(ph[..., :3], 122)
+    sc.place(l, ph, (w - ph_w) // 2, 84)
+    l = over(l, layer(inkc, text_mask(w, h, BOSS_NAME, font, 34, w / 2, 318)))
+    l = over(l, layer(inkc, text_mask(w, h, BOSS_NICK, text, 24, w / 2, 352)))
+    l = over(l, layer(inkc, mask(w, h, polygon([(40, 376), (w - 40, 376), (w - 40, 379), (40, 379)]))))
+    l = over(l, layer(inkc, text_mask(w, h, "DEAD OR ALIVE", text, 24, w / 2, 402, spacing=2)))
+    l = over(l, layer((0.5, 0.1, 0.06), text_mask(w, h, "REWARD", font, 52, w / 2, 458, spacing=2)))
+    # pinned at the top, a little torn at the edges
+    edge = torn(w, h, 123)
+    l[..., 3] = edge
+    l = over(l, painted(ramp(gradient(w, h, 60), [(0, BRASS_LIGHT), (1, BRASS_DARK)]),
+                        mask(w, h, circle(w / 2, 14, 7)), outline=1.5, shade=0.6, shadow_a=0.4))
+    flat = over(layer(NEWSPRINT, np.ones((h, w), np.float32)), l)   # the page shows round the tears
+    save_png(out("gfx/newspaper/photo-wanted.png"), downsample(flat, S))
+
+
+def torn(w, h, seed, depth=7.0):
+    n = noise(w, h, 9, seed=seed, octaves=3)
+    yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+    d = np.minimum(np.minimum(xx, w - 1 - xx), np.minimum(yy, h - 1 - yy))
+    return np.clip((d - n * depth) / 1.5, 0, 1).astype(np.float32)
+
+
+def newspaper():
+    page()
+    frame()
+    photo_town()
+    photo_train()
+    photo_captured()
+    photo_wanted()
+
+
 # ---------------------------------------------------------------- main
 
 PARTS = {}
@@ -536,6 +805,8 @@ def main():
 
 
 PARTS["heroes"] = heroes
+PARTS["paper"] = newspaper
+PARTS["bubbles"] = lambda: (bubbles(), arrow())
 
 if __name__ == "__main__":
     main()
