@@ -786,6 +786,34 @@ def newspaper():
     photo_wanted()
 
 
+# ---------------------------------------------------------------- credits
+
+
+def credits():
+    """A light evening sky for black lettering, and five people of the tale
+    standing in a row under it (each at most 360 x 330, feet on the bottom)."""
+    h = 768
+    t = np.linspace(0, 1, h, dtype=np.float32)[:, None, None]
+    rgb = ramp(t[..., 0], [(0, (0.99, 0.95, 0.84)), (0.55, (0.97, 0.86, 0.66)), (1, (0.86, 0.6, 0.38))])
+    save_png(out("gfx/gui/credits/gradient.png"), np.dstack([rgb, np.ones((h, 1), np.float32)]))
+    H = 320
+    u = (H - 8) / 104.5
+    figs = [
+        person("rider", int(64 * u), H, u, 32 * u, top_pad=4, full=True, seed=101),
+        fg.rancher(int(362 * H / 432), H),
+        mirror(fg.sheriff(int(460 * H / 558), H)),
+        mirror(fg.prospector(int(590 * H / 738), H)),
+        person("boss", int(68 * u), H, u, 34 * u, top_pad=4, full=True, seed=1000 + 37 * 5),
+    ]
+    for i, l in enumerate(figs):
+        a = l[..., 3]
+        cols = np.nonzero(a.max(axis=0) > 0.01)[0]
+        rows = np.nonzero(a.max(axis=1) > 0.01)[0]
+        l = l[max(0, rows.min() - 2):, max(0, cols.min() - 2):cols.max() + 3]
+        assert l.shape[1] <= 360 and l.shape[0] <= 330, (i, l.shape)
+        save_png(out("gfx/gui/credits/image-%d.png" % i), l)
+
+
 # ---------------------------------------------------------------- main
 
 PARTS = {}
@@ -806,6 +834,7 @@ def main():
 
 PARTS["heroes"] = heroes
 PARTS["paper"] = newspaper
+PARTS["credits"] = credits
 PARTS["bubbles"] = lambda: (bubbles(), arrow())
 
 if __name__ == "__main__":
