@@ -444,7 +444,8 @@ def face_handle(l, head_rows):
     of the way down the head's rows (the mouth in these big-headed figures)."""
     a = l[..., 3] > 0.5
     y0, y1 = head_rows
-    cols = np.nonzero(a[y0:y1].any(axis=0))[0]
+    below_brim = y0 + max(10, (y1 - y0) // 5)      # the brim reaches out past the face
+    cols = np.nonzero(a[below_brim:y1].any(axis=0))[0]
     return int(cols.max()) + 6, int(y0 + (y1 - y0) * 0.62)
 
 
@@ -461,7 +462,6 @@ def heroes():
     pics[6] = cast_portrait("boss", 1000 + 37 * 5)      # the gunfight's seed for him
     pics[7] = cast_portrait("conductor", 171)
     pics[8] = cast_portrait("clerk", 181)
-    rows = []
     for hid in range(1, 9):
         l = pics[hid]
         h = l.shape[0]
@@ -469,10 +469,17 @@ def heroes():
             k = 420.0 / h
             l = resize(l, int(l.shape[1] * k), 420)
         save_png(out("gfx/heroes/hero-%d.png" % hid), l)
-        pics[hid] = l
-        rows.append((hid, l))
+    heroes_table()
+
+
+def heroes_table():
+    """data/heroes.txt, from the portraits as written."""
+    from PIL import Image
+    rows = []
+    for hid in range(1, 9):
+        with Image.open(out("gfx/heroes/hero-%d.png" % hid)) as im:
+            rows.append((hid, np.asarray(im.convert("RGBA"), np.float32) / 255.0))
     write_heroes_table(rows)
-    return pics
 
 
 def resize(l, w, h):
@@ -503,7 +510,9 @@ def write_heroes_table(rows):
     lines = ["heroes {", "\ti = %d" % len(rows)]
     for n, (hid, l) in enumerate(rows, 1):
         h, w = l.shape[:2]
-        hx, hy = face_handle(l, head_rows(l))
+        # the prospector's beard hides his neck from the measuring: his mouth is
+        # a little above the middle of the beard, beside it to the right
+        hx, hy = (258, 150) if hid == 4 else face_handle(l, head_rows(l))
         hx = min(hx, w - 4)
         # the picture's bottom on the screen's bottom; its outer edge on the
         # screen's edge (left) or, mirrored, on the right edge
@@ -747,7 +756,7 @@ def photo_wanted():
     l = np.dstack([rgb * 0.98, np.ones((h, w), np.float32)])
     font, text = need_font(FONT_TITLE), need_font(FONT_TEXT)
     inkc = (0.2, 0.12, 0.08)
-    l = over(l, layer(inkc, text_mask(w, h, "WANTED", font, 62, w / 2, 44, spacing=3)))
+    l = over(l, layer(inkc, text_mask(w, h, "WANTED", font, 60, w / 2, 52, spacing=3)))
     # the likeness, printed small in the middle
     face = small_boss(5.0)
     fh, fw = face.shape[:2]
@@ -765,7 +774,7 @@ def photo_wanted():
     edge = torn(w, h, 123)
     l[..., 3] = edge
     l = over(l, painted(ramp(gradient(w, h, 60), [(0, BRASS_LIGHT), (1, BRASS_DARK)]),
-                        mask(w, h, circle(w / 2, 14, 7)), outline=1.5, shade=0.6, shadow_a=0.4))
+                        mask(w, h, circle(w / 2, 11, 6)), outline=1.5, shade=0.6, shadow_a=0.4))
     flat = over(layer(NEWSPRINT, np.ones((h, w), np.float32)), l)   # the page shows round the tears
     save_png(out("gfx/newspaper/photo-wanted.png"), downsample(flat, S))
 
@@ -833,6 +842,7 @@ def main():
 
 
 PARTS["heroes"] = heroes
+PARTS["table"] = heroes_table
 PARTS["paper"] = newspaper
 PARTS["credits"] = credits
 PARTS["bubbles"] = lambda: (bubbles(), arrow())
