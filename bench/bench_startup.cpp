@@ -3,6 +3,7 @@
 // Run from the build folder: ./bench_startup
 #include <benchmark/benchmark.h>
 
+#include "app/startup.h"
 #include "core/app.h"
 #include "core/globals.h"
 #include "core/timing.h"

@@ -1,13 +1,12 @@
-// Start-up, the per-frame contract shared by every screen, the display
-// modes and the screen loop.
+// The per-frame contract shared by every screen, the display modes, the
+// start-up pieces every build needs and the screen loop. The game's own
+// start-up, which knows every screen, is app/startup.h.
 #pragma once
 
 #include <functional>
 #include <map>
 #include <string>
 
-void InitGame();
-void LoadingSequence();
 void CreateUserFolders();
 void OpenDisplay(int fullscreen, int ratio4To3);
 void SetLetterbox(float width, float height, int mode);

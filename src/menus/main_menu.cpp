@@ -5,12 +5,13 @@
 
 #include "core/app.h"
 #include "core/globals.h"
-#include "core/options.h"
 #include "core/sound.h"
 #include "core/textfile.h"
 #include "core/timing.h"
-#include "menus/menu_hooks.h"
-#include "menus/modals.h"
+#include "menus/continue_game.h"
+#include "modals/modals.h"
+#include "modals/options_screen.h"
+#include "modals/player_hooks.h"
 #include "ui/elements.h"
 #include "ui/text.h"
 

@@ -8,7 +8,7 @@
 #include "core/timing.h"
 #include "effects/background.h"
 #include "effects/particles.h"
-#include "progression/caption.h"
+#include "progression/screen/caption.h"
 #include "test_support.h"
 
 namespace hl = plat::headless;

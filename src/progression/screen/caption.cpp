@@ -1,4 +1,4 @@
-#include "progression/caption.h"
+#include "progression/screen/caption.h"
 
 #include <algorithm>
 #include <cmath>

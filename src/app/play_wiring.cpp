@@ -1,18 +1,18 @@
-#include "progression/play_wiring.h"
+#include "app/play_wiring.h"
 
 #include <memory>
 
 #include "core/app.h"
 #include "core/globals.h"
 #include "core/textfile.h"
-#include "menus/modals.h"
 #include "match3/m3level.h"
-#include "match3/main_game.h"
+#include "match3/screen/match3_screen.h"
+#include "modals/modals.h"
 #include "platform/platform.h"
-#include "progression/map_screen.h"
 #include "progression/profile.h"
-#include "progression/shop_screen.h"
-#include "progression/summary.h"
+#include "progression/screen/map_screen.h"
+#include "progression/screen/shop_screen.h"
+#include "progression/screen/summary.h"
 
 void CreatePlayScreens() {
     MainGame = std::make_shared<TMainGame>();

@@ -1,4 +1,4 @@
-#include "match3/main_game.h"
+#include "match3/screen/match3_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,16 +17,16 @@
 #include "match3/hint.h"
 #include "match3/kinds.h"
 #include "match3/m3level.h"
-#include "match3/powerup.h"
+#include "match3/screen/powerup.h"
 #include "match3/tile.h"
-#include "menus/modals.h"
+#include "modals/modals.h"
 #include "platform/platform.h"
-#include "progression/caption.h"
 #include "progression/level.h"
-#include "progression/map_screen.h"
 #include "progression/profile.h"
-#include "progression/summary.h"
-#include "progression/tip_hooks.h"
+#include "progression/screen/caption.h"
+#include "progression/screen/map_screen.h"
+#include "progression/screen/summary.h"
+#include "progression/screen/tip_hooks.h"
 #include "ui/elements.h"
 
 std::shared_ptr<TMainGame> MainGame;

@@ -3,14 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
+#include "modals/options_screen.h"
+
 #include "core/app.h"
 #include "core/globals.h"
-#include "core/options.h"
 #include "core/sound.h"
 #include "core/textfile.h"
 #include "core/timing.h"
 #include "ui/guiscript.h"
 #include "ui/text.h"
+
+TOptionsHooks OptionsHooks;
+float SliderEnd = TOptions::kSliderX;
+TOptionsPtr Options;
 
 namespace {
 

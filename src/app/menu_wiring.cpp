@@ -1,12 +1,13 @@
-#include "menus/menu_wiring.h"
+#include "app/menu_wiring.h"
 
 #include "core/app.h"
 #include "core/globals.h"
 #include "menus/main_menu.h"
-#include "menus/menu_hooks.h"
-#include "menus/modals.h"
 #include "menus/profile_manager.h"
+#include "modals/modals.h"
+#include "modals/player_hooks.h"
 #include "progression/profile.h"
+#include "ui/loading.h"
 
 void ConnectMenusToProfiles() {
     MenuProfileHooks.ProfileNames = [] {
@@ -48,6 +49,19 @@ void ConnectMenusToProfiles() {
     };
     ProfileManagerHooks.popUpAsk = [](TEkran* caller, const std::string& question) {
         return int32_t(PopUpAsk(caller, question));
+    };
+}
+
+void ConnectLoadingToMenu() {
+    LoadingHooks.setupBackdrop = [] {
+        if (MainMenu) MainMenu->SetupForLoadingScreen();
+    };
+    LoadingHooks.drawBackdrop = [](bool withShadow) {
+        if (!MainMenu) return;
+        MainMenu->_drawBack();
+        MainMenu->_drawFirstPlan();
+        if (withShadow) MainMenu->_drawShadow(0);
+        MainMenu->_drawStripes(1);
     };
 }
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "progression/caption.h"
 #include "progression/level.h"
+#include "progression/screen/caption.h"
 #include "ui/img.h"
 #include "ui/screen.h"
 

@@ -1,4 +1,4 @@
-#include "progression/shop_screen.h"
+#include "progression/screen/shop_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include "core/textfile.h"
 #include "core/timing.h"
 #include "progression/profile.h"
-#include "progression/summary.h"
-#include "progression/tip_hooks.h"
+#include "progression/screen/summary.h"
+#include "progression/screen/tip_hooks.h"
 #include "ui/text.h"
 
 std::shared_ptr<TShopScreen> ShopScreen;

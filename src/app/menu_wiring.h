@@ -8,5 +8,9 @@
 // exist: the hooks look them up when they run.
 void ConnectMenusToProfiles();
 
+// The loading screen draws the main menu's backdrop (the menu must exist
+// when LoadingScr::Setup runs for it to show).
+void ConnectLoadingToMenu();
+
 // Screen id 1 of the screen loop: the main menu.
 void RegisterMainMenuScreen();

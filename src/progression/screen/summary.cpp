@@ -1,4 +1,4 @@
-#include "progression/summary.h"
+#include "progression/screen/summary.h"
 
 #include <algorithm>
 #include <cmath>

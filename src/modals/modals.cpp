@@ -1,54 +1,25 @@
-#include "menus/modals.h"
+#include "modals/modals.h"
 
 #include <cmath>
 
 #include "core/app.h"
 #include "core/globals.h"
-#include "core/options.h"
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
 #include "core/timing.h"
-#include "menus/main_menu.h"
-#include "menus/menu_hooks.h"
+#include "modals/options_screen.h"
+#include "modals/player_hooks.h"
 #include "platform/encoding.h"
 #include "ui/elements.h"
+#include "ui/modal.h"
 #include "ui/text.h"
 
 TEnterTextPtr EnterText;
 TPopUpPtr PopUp;
-TContinueGamePtr ContinueGame;
 TPauseGamePtr PauseGame;
 
 namespace {
-
-// How far below its place a panel of height h stands at show level t, so
-// that panel and buttons rise together and stand still at t = 1.
-float RiseOffset(const TImgPtr& panel, float t) {
-    const float h = ImgHeight(panel);
-    return h - h * std::sin(t * float(M_PI) / 2);
-}
-
-void DrawVeil(float a) {
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetRotation(0);
-    plat::SetScale(1, 1);
-    plat::SetColor(0, 0, 0);
-    plat::SetAlpha(a);
-    plat::DrawRect(-1000, 0, 3000, 768);
-    plat::SetColor(255, 255, 255);
-    plat::SetAlpha(1);
-}
-
-void DrawRisenPanel(const TImgPtr& panel, float t, float a) {
-    plat::SetColor(255, 255, 255);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetRotation(0);
-    plat::SetScale(1, 1);
-    plat::SetAlpha(a);
-    DrawImg(panel, 512, 768 + RiseOffset(panel, t));
-    plat::SetAlpha(1);
-}
 
 void FlushInput() {
     plat::FlushKeys();
@@ -363,93 +334,6 @@ int PopUpAsk(TEkran* caller, const std::string& question) {
     PopUp->SetELState("Ok", 1, 1);
     PopUp->SetELState("Cancel", 1, 1);
     return PopUp->mainloop();
-}
-
-// ---------------------------------------------------------------- continue choice
-
-void TContinueGame::setup() {
-    txtAreYouSure = GetTxtLine(LoadTxtFile(DataRoot + "txt/#LANG#/continueGame.txt"), 5);
-    panel = LoadImg(DataRoot + "gfx/gui/continueGame/panel.png", -1, 1, 1);
-    SetImgHandle(panel, 144, 650);
-    LoadScreenElements("gfx/gui/continueGame/Continue-Elements.dat", 0, 0);
-}
-
-void TContinueGame::_drawBack() {
-    if (MainMenu) MainMenu->draw();
-    DrawVeil(showPer * 0.5f);
-}
-
-void TContinueGame::_drawPanel() { DrawRisenPanel(panel, showPer, showPer); }
-
-void TContinueGame::draw() {
-    _drawBack();
-    _drawPanel();
-    _drawElementsLayer(0, RiseOffset(panel, showPer));
-    _drawGui();
-    _drawFade();
-}
-
-void TContinueGame::_updateShow() {
-    ApproachValue(showPer, dShowPer, 0.05f * FrameDelta);
-    SetLayerAlpha(0, showPer);
-}
-
-void TContinueGame::update() {
-    FrameUpdate();
-    _updateShow();
-    _updateFade();
-    _updateGui();
-}
-
-void TContinueGame::prepare() {
-    _prepareDraw();
-    alpha = dAlpha = 1;
-    showPer = 0;
-    dShowPer = 1;
-    fade = dFade = 0;
-    wynik = 0;
-    _prepareDelta();
-    if (GlobalSnd) GlobalSnd->ShowUp();
-}
-
-int TContinueGame::mainloop() {
-    prepare();
-    for (;;) {
-        plat::Cls();
-        update();
-        draw();
-        FrameFlip();
-        if (dShowPer == 1 && dFade == 0) {
-            if (isButtonClicked("Continue")) goContinue();
-            else if (isButtonClicked("New")) goNew();
-            else if (isButtonClicked("Back")) goBack();
-        }
-        if (fade == 1 && dFade == 1) break;
-        if (showPer == 0 && dShowPer == 0) break;
-    }
-    // The menu behind leaves at once, without another frame.
-    if ((wynik == QuestStartNew || wynik == QuestContinue) && MainMenu) MainMenu->fade = MainMenu->dFade = 1;
-    return wynik;
-}
-
-void TContinueGame::goNew() {
-    if (PopUpAsk(this, txtAreYouSure) == 1) {
-        dFade = 1;
-        wynik = QuestStartNew;
-    }
-}
-
-void TContinueGame::goContinue() {
-    // The panel sinks while the screen goes black.
-    dShowPer = 0;
-    wynik = QuestContinue;
-    dFade = 1;
-}
-
-void TContinueGame::goBack() {
-    dShowPer = 0;
-    wynik = 0;
-    if (GlobalSnd) GlobalSnd->HideDown();
 }
 
 // ---------------------------------------------------------------- pause

@@ -1,4 +1,4 @@
-#include "progression/map_screen.h"
+#include "progression/screen/map_screen.h"
 
 #include <cmath>
 
@@ -8,8 +8,8 @@
 #include "core/sound.h"
 #include "core/timing.h"
 #include "progression/profile.h"
-#include "progression/shop_screen.h"
-#include "progression/tip_hooks.h"
+#include "progression/screen/shop_screen.h"
+#include "progression/screen/tip_hooks.h"
 
 std::array<TImgPtr, 3> MapPointImages;
 std::shared_ptr<TMapScreen> MapScreen;

@@ -1,4 +1,4 @@
-#include "menus/menu_hooks.h"
+#include "modals/player_hooks.h"
 
 TMenuProfileHooks MenuProfileHooks;
 

@@ -1,31 +1,35 @@
 // The start-up sequence and the loading sequence, in the order the game
 // depends on: globals, folders, settings and display, splash, loading.
+#include "app/startup.h"
+
 #include <string>
 
+#include "app/menu_wiring.h"
+#include "app/play_wiring.h"
 #include "core/app.h"
 #include "core/globals.h"
-#include "core/options.h"
 #include "core/sound.h"
-#include "menus/main_menu.h"
-#include "menus/menu_wiring.h"
-#include "menus/modals.h"
-#include "menus/profile_manager.h"
-#include "ui/elements.h"
-#include "ui/img.h"
-#include "ui/loading.h"
 #include "core/timing.h"
 #include "effects/background.h"
 #include "effects/particles.h"
-#include "progression/caption.h"
-#include "progression/level.h"
-#include "progression/map_screen.h"
-#include "progression/play_wiring.h"
-#include "progression/shop_screen.h"
-#include "progression/summary.h"
 #include "match3/board_effects.h"
-#include "match3/main_game.h"
-#include "match3/powerup.h"
+#include "match3/screen/match3_screen.h"
+#include "match3/screen/powerup.h"
+#include "menus/continue_game.h"
+#include "menus/main_menu.h"
+#include "menus/profile_manager.h"
+#include "modals/modals.h"
+#include "modals/options_screen.h"
 #include "platform/platform.h"
+#include "progression/level.h"
+#include "progression/profile.h"
+#include "progression/screen/caption.h"
+#include "progression/screen/map_screen.h"
+#include "progression/screen/shop_screen.h"
+#include "progression/screen/summary.h"
+#include "ui/elements.h"
+#include "ui/img.h"
+#include "ui/loading.h"
 
 void LoadingSequence() {
     // Each screen's set-up is added here, in its place, as the screen exists.
@@ -82,6 +86,7 @@ void InitGame() {
     });
     RegisterProfileSaving();
     ConnectMenusToProfiles();
+    ConnectLoadingToMenu();
     ConnectPlayScreens();
     CreateUserFolders();
     plat::SeedRnd(uint32_t(plat::Millisecs()));
@@ -94,4 +99,10 @@ void InitGame() {
     LoadClasses();              // 11
     LoadButtonBackImages();     // 12
     LoadingSequence();
+}
+
+void RegisterScreens() {
+    RegisterMainMenuScreen();
+    RegisterQuestScreens();
+    RegisterPlayScreens();
 }

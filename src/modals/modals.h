@@ -1,5 +1,5 @@
-// The small modal screens: name entry, a yes/no question, the continue
-// choice of the main menu and the in-game pause. Each runs its own frame
+// The small modal screens any screen may open: name entry, a yes/no
+// question and the in-game pause. Each runs its own frame
 // loop inside its caller, draws the caller frozen behind a black veil and
 // hands a result back.
 //
@@ -90,29 +90,6 @@ extern TPopUpPtr PopUp;
 
 // Asks `question` over `caller` (may be null): 1 Ok, 0 Cancel.
 int PopUpAsk(TEkran* caller, const std::string& question);
-
-// Offered by the main menu's Play when the player has a story to resume.
-class TContinueGame : public TEkran {
-public:
-    TImgPtr panel;
-    float showPer = 0, dShowPer = 0;
-    std::string txtAreYouSure;
-
-    void setup() override;
-    void draw() override;
-    void update() override;
-    virtual void _drawBack();
-    virtual void _drawPanel();
-    virtual void _updateShow();
-    virtual void prepare();
-    // 104 resume, 101 new story (confirmed), 0 back to the menu.
-    virtual int mainloop();
-    virtual void goNew();
-    virtual void goContinue();
-    virtual void goBack();
-};
-using TContinueGamePtr = std::shared_ptr<TContinueGame>;
-extern TContinueGamePtr ContinueGame;
 
 // The in-game menu of the three level screens. Opening it saves every player.
 class TPauseGame : public TEkran {

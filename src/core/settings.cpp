@@ -1,4 +1,4 @@
-#include "core/options.h"
+#include "core/settings.h"
 
 #include <algorithm>
 
@@ -9,32 +9,28 @@
 #include "core/strutil.h"
 #include "core/timing.h"
 
-TOptionsHooks OptionsHooks;
-float SliderEnd = TOptions::kSliderX;
-TOptionsPtr Options;
-
 namespace {
 
 // The object CountSoundVolHook reads; several may exist in tests, the newest wins.
-TOptions* gVolumeOwner = nullptr;
+TSettings* gVolumeOwner = nullptr;
 
 float ClampVolume(float v) { return std::clamp(v, 0.f, 10.f); }
 
 }  // namespace
 
-TOptions::TOptions() {
+TSettings::TSettings() {
     gVolumeOwner = this;
     CountSoundVolHook = [] { return gVolumeOwner ? gVolumeOwner->CountSoundVol() : 0.5f; };
 }
 
-TOptions::~TOptions() {
+TSettings::~TSettings() {
     if (gVolumeOwner == this) {
         gVolumeOwner = nullptr;
         CountSoundVolHook = nullptr;
     }
 }
 
-void TOptions::ResetToDefaults() {
+void TSettings::ResetToDefaults() {
     fullscreen = kDefaultFullscreen;
     ratio4To3 = kDefaultRatio4To3;
     soundVol = kDefaultVolume;
@@ -42,14 +38,14 @@ void TOptions::ResetToDefaults() {
     if (Mouse) Mouse->isCustom = kDefaultCustomMouse;
 }
 
-std::string TOptions::SettingsPath() const {
+std::string TSettings::SettingsPath() const {
     // The folder is created as "Data" but the file has always been written
     // under "data"; on a case-sensitive system use whichever exists.
     std::string dir = plat::ResolvePath(UserDir + "/data");
     return dir + "/settings.txt";
 }
 
-void TOptions::LoadSettings() {
+void TSettings::LoadSettings() {
     const std::string path = SettingsPath();
     if (plat::FileType(path) != 1) {
         ResetToDefaults();
@@ -75,7 +71,7 @@ void TOptions::LoadSettings() {
     SetVolumes();
 }
 
-bool TOptions::SaveSettings() {
+bool TSettings::SaveSettings() {
     if (plat::FileType(UserDir + "/data") != 2 && !plat::CreateDir(UserDir + "/Data")) return false;
     auto f = NewRCMFile();
     f->setFloat("settings::fullscreen", float(fullscreen));
@@ -86,9 +82,9 @@ bool TOptions::SaveSettings() {
     return f->save(SettingsPath());
 }
 
-void TOptions::initScreen() { OpenScreen(); }
+void TSettings::initScreen() { OpenScreen(); }
 
-void TOptions::OpenScreen() {
+void TSettings::OpenScreen() {
     OpenDisplay(fullscreen, ratio4To3);
     plat::SetWindowIcon();
     // A custom pointer restored from the settings (or kept across a mode
@@ -96,7 +92,7 @@ void TOptions::OpenScreen() {
     if (Mouse && Mouse->isCustom) plat::HideMouse();
 }
 
-void TOptions::SwitchScreen() {
+void TSettings::SwitchScreen() {
     if (fullscreen)
         goWindowed();
     else
@@ -105,39 +101,39 @@ void TOptions::SwitchScreen() {
     plat::SetWindowIcon();
 }
 
-float TOptions::CountSoundVol() const { return soundVol / 10; }
-float TOptions::CountMusicVol() const { return musicVol / 10; }
+float TSettings::CountSoundVol() const { return soundVol / 10; }
+float TSettings::CountMusicVol() const { return musicVol / 10; }
 
-void TOptions::SetVolumes() {
+void TSettings::SetVolumes() {
     if (GlobalSnd) GlobalSnd->setMusicVol(CountMusicVol());
 }
 
-void TOptions::SoundVolDown() {
+void TSettings::SoundVolDown() {
     soundVol = ClampVolume(soundVol - 1);
     SetVolumes();
 }
 
-void TOptions::SoundVolUp() {
+void TSettings::SoundVolUp() {
     soundVol = ClampVolume(soundVol + 1);
     SetVolumes();
 }
 
-void TOptions::MusicVolDown() {
+void TSettings::MusicVolDown() {
     musicVol = ClampVolume(musicVol - 1);
     SetVolumes();
 }
 
-void TOptions::MusicVolUp() {
+void TSettings::MusicVolUp() {
     musicVol = ClampVolume(musicVol + 1);
     SetVolumes();
 }
 
-void TOptions::goFullscreen() {
+void TSettings::goFullscreen() {
     fullscreen = 1;
     initScreen();
 }
 
-void TOptions::goWindowed() {
+void TSettings::goWindowed() {
     fullscreen = 0;
     initScreen();
 }
