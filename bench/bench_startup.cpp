@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/startup.h"
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/timing.h"
 #include "platform/headless/headless.h"

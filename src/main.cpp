@@ -1,6 +1,6 @@
 // The program: the real window, the start-up, then the screen loop.
 #include "app/startup.h"
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "platform/platform.h"
 
 int main() {

@@ -1,6 +1,6 @@
 #include "app/menu_wiring.h"
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "menus/main_menu.h"
 #include "menus/profile_manager.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/textfile.h"
 #include "match3/m3level.h"

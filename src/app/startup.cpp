@@ -6,7 +6,7 @@
 
 #include "app/menu_wiring.h"
 #include "app/play_wiring.h"
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "core/timing.h"
@@ -32,33 +32,36 @@
 #include "ui/loading.h"
 
 void LoadingSequence() {
-    // Each screen's set-up is added here, in its place, as the screen exists.
-    // Every numbered step moves the loading bar once, done or not yet.
+    // The settings and the sounds come before every screen, which plays
+    // sounds at the player's volume; the profile manager comes last, since
+    // the player it picks is played with everything above. A step whose
+    // screen this build lacks still moves the loading bar, so the bar fills
+    // the same whatever is missing.
     auto step = [] { LoadingScr::AddProgress(); };
-    Options->Setup(); step();               // 1
-    GlobalSnd->setup(); step();             // 2
-    MainMenu->setup(); step();              // 3
-    EnterText->setup(); step();             // 4
-    step();                                 // 5 HOGame.setup
-    PopUp->setup(); step();                 // 6
-    PauseGame->setup(); step();             // 7
-    ContinueGame->setup(); step();          // 8
-    MainGame->Setup(); step();              // 9
-    step();                                 // 10 DialogScreen.setup
-    LevelManager->setup(); step();          // 11
-    MapScreen->Setup(); step();             // 12
-    TBackground::InitUniversal(); step();   // 13
-    LoadCaptionImages(); step();            // 14
-    LoadPowerUps(DataRoot + "data/powerups.txt"); step();  // 15
-    M3Summary->Setup(); step();             // 16
-    step();                                 // 17 GnomeGame.Setup
-    GMSummary->Setup(); step();             // 18
-    ShopScreen->setup(); step();            // 19
-    step();                                 // 20 Newspaper.setup
-    LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt"); step();  // 21
-    LoadBoardEffectImages(); step();        // 22
-    GlobalSnd->_setupExctMusic(1); step();  // 23 (with the tips)
-    ProfileManager->setup(); step();        // 24
+    Options->Setup(); step();
+    GlobalSnd->setup(); step();
+    MainMenu->setup(); step();
+    EnterText->setup(); step();
+    step();   // the hidden-object screen
+    PopUp->setup(); step();
+    PauseGame->setup(); step();
+    ContinueGame->setup(); step();
+    MainGame->Setup(); step();
+    step();   // the dialog screen
+    LevelManager->setup(); step();
+    MapScreen->Setup(); step();
+    TBackground::InitUniversal(); step();
+    LoadCaptionImages(); step();
+    LoadPowerUps(DataRoot + "data/powerups.txt"); step();
+    M3Summary->Setup(); step();
+    step();   // the gunfight screen
+    GMSummary->Setup(); step();
+    ShopScreen->setup(); step();
+    step();   // the newspaper screen
+    LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt"); step();
+    LoadBoardEffectImages(); step();
+    GlobalSnd->_setupExctMusic(1); step();   // the tips load with the music
+    ProfileManager->setup(); step();
     LoadQueuedResources();
     LoadingScr::Hide();
 }
@@ -70,7 +73,8 @@ void InitGame() {
     DataRoot = "game/";
     GlobalSnd = std::make_shared<TGlobalSnd>();
     plat::SetWindowTitle(ReadWindowTitle());
-    // 5: the screen singletons, in this order.
+    // Every screen object exists before any hook is wired or any set-up
+    // runs, so a hook may name any screen.
     Options = std::make_shared<TOptions>();
     ProfileManager = std::make_shared<TProfileManager>();
     Splash = std::make_shared<TSplash>();
@@ -90,14 +94,16 @@ void InitGame() {
     ConnectPlayScreens();
     CreateUserFolders();
     plat::SeedRnd(uint32_t(plat::Millisecs()));
-    Options->LoadSettings();    // 8
+    // The settings decide the display mode, so they are read before the
+    // window opens; the styles and button plates come before any element file.
+    Options->LoadSettings();
     Options->initScreen();
-    Splash->setup();            // 9
+    Splash->setup();
     Splash->mainloop();
-    LoadingScr::Setup();        // 10
+    LoadingScr::Setup();
     LoadingScr::Start();
-    LoadClasses();              // 11
-    LoadButtonBackImages();     // 12
+    LoadClasses();
+    LoadButtonBackImages();
     LoadingSequence();
 }
 

@@ -6,7 +6,7 @@
 
 #include "core/globals.h"
 #include "match3/kinds.h"
-#include "match3/m3hooks.h"
+#include "match3/effect_hooks.h"
 #include "match3/m3util.h"
 
 std::vector<TGameBoardEffectPtr> BoardEffects;

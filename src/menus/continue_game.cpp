@@ -1,6 +1,6 @@
 #include "menus/continue_game.h"
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "core/textfile.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "core/textfile.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/rcm.h"
 #include "core/sound.h"

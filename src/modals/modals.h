@@ -23,7 +23,7 @@ class TEnterText : public TEkran {
 public:
     static constexpr int kMaxChars = 15;
 
-    TEkran* ekran = nullptr;       // the caller, drawn behind
+    TEkran* ekran = nullptr;       // "screen": the caller, drawn behind
     TImgPtr panel;                 // handle at its centre
     std::string entry;             // the text typed so far; also the result
     int time = 0;                  // clock of the next cursor blink
@@ -65,13 +65,13 @@ extern TEnterTextPtr EnterText;
 // A question with Ok and Cancel.
 class TPopUp : public TEkran {
 public:
-    TEkran* ekran = nullptr;
+    TEkran* ekran = nullptr;       // "screen": the caller, drawn behind
     TImgPtr panel;
     float showPer = 0, dShowPer = 0;
     std::string text;
     int drawY = 0;                 // top of the question when shown
     plat::Font font;
-    int odpowiedz = 1;             // 1 Ok, 0 Cancel
+    int odpowiedz = 1;             // "answer": 1 Ok, 0 Cancel
 
     void setup() override;
     void draw() override;
@@ -95,7 +95,7 @@ int PopUpAsk(TEkran* caller, const std::string& question);
 class TPauseGame : public TEkran {
 public:
     TImgPtr panel;
-    TEkran* ekran = nullptr;       // the paused screen
+    TEkran* ekran = nullptr;       // "screen": the paused one
     float showPer = 0, dShowPer = 0;
 
     void setup() override;

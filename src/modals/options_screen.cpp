@@ -5,7 +5,7 @@
 
 #include "modals/options_screen.h"
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "core/textfile.h"

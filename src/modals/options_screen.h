@@ -35,7 +35,7 @@ class TOptions : public TEkran, public TSettings {
 public:
     static constexpr float kSliderX = 422;
 
-    TEkran* ekran = nullptr;   // the screen that opened the options, drawn behind them
+    TEkran* ekran = nullptr;   // "screen": the one that opened the options, drawn behind them
     int32_t screenType = 0;
     int32_t numerReversu = 0;  // "reverse number": never read
     TImgPtr panel;

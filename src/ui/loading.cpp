@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/textfile.h"
 #include "core/timing.h"

@@ -3,7 +3,7 @@
 // person to look at; plus a frame of particles and captions over a backdrop.
 #include <filesystem>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/timing.h"
 #include "effects/background.h"

@@ -7,7 +7,7 @@
 #include "m3_fixture.h"
 #include "match3/board_effects.h"
 #include "match3/flying.h"
-#include "match3/m3hooks.h"
+#include "match3/effect_hooks.h"
 
 namespace hl = plat::headless;
 using m3test::Board;

@@ -14,7 +14,7 @@
 #include "match3/board_effects.h"
 #include "match3/chip.h"
 #include "match3/flying.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/hint.h"
 #include "match3/m3level.h"
 #include "match3/screen/match3_screen.h"

@@ -1,7 +1,7 @@
 // The real drawing and input path on the headless backend.
 #include <filesystem>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/timing.h"
 #include "test_support.h"

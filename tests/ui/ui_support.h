@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/timing.h"
 #include "test_support.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "core/timing.h"
@@ -13,7 +13,7 @@
 #include "match3/board_effects.h"
 #include "match3/chip.h"
 #include "match3/flying.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/hint.h"
 #include "match3/kinds.h"
 #include "match3/m3level.h"

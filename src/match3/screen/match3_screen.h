@@ -6,7 +6,7 @@
 // screen id to the screen loop.
 //
 // The tool operations (buttons, tomahawk, lamp, rifle, TNT and their modes)
-// are in main_game_tools.cpp; everything else in main_game.cpp.
+// are in match3_screen_tools.cpp; everything else in match3_screen.cpp.
 #pragma once
 
 #include <array>
@@ -97,7 +97,7 @@ public:
     virtual void _drawMovesAndScores();
     virtual void _drawModeIcon();
 
-    // ------------------------------------------------ tools (main_game_tools.cpp)
+    // ------------------------------------------------ tools (match3_screen_tools.cpp)
     // Every piece stops shaking, then the pickable pieces of the row shake.
     virtual void ShakeHorizontalLine(int32_t row);
     virtual void ShakeHorizontalAndVerticalLine(int32_t row, int32_t col);
@@ -141,7 +141,7 @@ public:
     virtual void Control_Cheats();
     virtual void SendAllTilesToWIN(int32_t extra);
 
-    // ------------------------------------------------ tools (main_game_tools.cpp)
+    // ------------------------------------------------ tools (match3_screen_tools.cpp)
     virtual bool isAxeInUse() const;
     virtual bool isLampInUse() const;
     virtual bool isRifleInUse() const;
@@ -155,7 +155,7 @@ public:
 
     // ------------------------------------------------ leaving, win and loss
     virtual void GO_Menu();
-    virtual void GO_Mapa();
+    virtual void GO_Mapa();   // "map": back to the map
     virtual void GO_RestartLevel();
     virtual void GO_MainMenu();
     virtual void WIN();

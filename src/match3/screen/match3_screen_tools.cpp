@@ -8,7 +8,7 @@
 #include "core/sound.h"
 #include "core/timing.h"
 #include "match3/chip.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/m3level.h"
 #include "match3/screen/match3_screen.h"
 #include "match3/screen/powerup.h"

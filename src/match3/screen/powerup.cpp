@@ -10,7 +10,7 @@
 #include "core/timing.h"
 #include "effects/particles.h"
 #include "match3/chip.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/m3level.h"
 #include "match3/m3util.h"
 #include "match3/tile.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/rcm.h"
 #include "core/sound.h"

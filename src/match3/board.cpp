@@ -1,4 +1,4 @@
-#include "match3/game.h"
+#include "match3/board.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "core/app.h"
+#include "core/screen_loop.h"
 
 #include <cmath>
 #include <vector>
