@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/timing.h"
@@ -22,6 +23,17 @@ std::shared_ptr<TGlobalSnd> GlobalSnd;
 std::shared_ptr<TProfile> ActProfile;
 Letterbox CurrentLetterbox;
 TControl Control;
+
+const TStateReset kStateReset{StateLayer::Core, [] {
+    ClearSaveHooks();
+    Control.screens.clear();
+    ScreenId = ScreenMainMenu;
+    ActProfile.reset();
+    if (DeltaTime) DeltaTime->Destroy();
+    DeltaTime.reset();
+    Mouse.reset();
+    GlobalSnd.reset();
+}};
 
 float Lerp(float a, float b, float t) { return (b - a) * t + a; }
 

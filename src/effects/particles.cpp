@@ -4,11 +4,16 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
 
 std::vector<TImgPtr> ParticleImages;
 TParticlePackagePtr DefaultParticlePackage;
+
+const TStateReset kStateReset{StateLayer::Effects, [] {
+    DefaultParticlePackage.reset();
+}};
 
 namespace {
 

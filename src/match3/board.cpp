@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
 #include "core/sound.h"
 #include "core/strutil.h"
@@ -21,6 +22,10 @@
 #include "platform/platform.h"
 
 TM3GamePtr M3Game;
+
+const TStateReset kStateReset{StateLayer::Rules, [] {
+    M3Game.reset();
+}};
 
 namespace {
 

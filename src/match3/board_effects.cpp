@@ -5,11 +5,17 @@
 #include <string>
 
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "match3/kinds.h"
 #include "match3/effect_hooks.h"
 #include "match3/m3util.h"
 
 std::vector<TGameBoardEffectPtr> BoardEffects;
+
+const TStateReset kStateReset{StateLayer::Rules, [] {
+    ClearBoardEffects();
+}};
+
 std::array<TImgPtr, 10> BoardEffectImages;
 std::array<float, 10> BoardEffectCheckPer{};
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/program_state.h"
 #include "match3/chip.h"
 #include "match3/kinds.h"
 #include "match3/m3util.h"
@@ -10,6 +11,10 @@
 #include "platform/platform.h"
 
 std::vector<TM3FlyingTilePtr> FlyingTiles;
+
+const TStateReset kStateReset{StateLayer::Rules, [] {
+    ClearFlyingTiles();
+}};
 
 namespace {
 

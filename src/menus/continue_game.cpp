@@ -1,5 +1,6 @@
 #include "menus/continue_game.h"
 
+#include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -11,6 +12,10 @@
 #include "ui/modal.h"
 
 TContinueGamePtr ContinueGame;
+
+const TStateReset kStateReset{StateLayer::Menus, [] {
+    ContinueGame.reset();
+}};
 
 void TContinueGame::setup() {
     txtAreYouSure = GetTxtLine(LoadTxtFile(DataRoot + "txt/#LANG#/continueGame.txt"), 5);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -18,6 +19,12 @@
 std::array<TImgPtr, 2> PistolImages;
 std::vector<TImgPtr> CloudImages;
 TMainMenuPtr MainMenu;
+
+const TStateReset kStateReset{StateLayer::Menus, [] {
+    MainMenu.reset();
+    PistolImages.fill(nullptr);
+    CloudImages.clear();
+}};
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/rcm.h"
@@ -18,6 +19,11 @@ TProfileManagerHooks ProfileManagerHooks;
 // Made with the program so the text entry can check names against the list
 // before the loading sequence has run.
 TProfileManagerPtr ProfileManager = std::make_shared<TProfileManager>();
+
+const TStateReset kStateReset{StateLayer::Menus, [] {
+    ProfileManagerHooks = {};
+    ProfileManager.reset();
+}};
 
 namespace {
 

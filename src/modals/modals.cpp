@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -18,6 +19,12 @@
 TEnterTextPtr EnterText;
 TPopUpPtr PopUp;
 TPauseGamePtr PauseGame;
+
+const TStateReset kStateReset{StateLayer::Screens, [] {
+    EnterText.reset();
+    PopUp.reset();
+    PauseGame.reset();
+}};
 
 namespace {
 

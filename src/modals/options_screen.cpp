@@ -5,6 +5,7 @@
 
 #include "modals/options_screen.h"
 
+#include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -16,6 +17,11 @@
 TOptionsHooks OptionsHooks;
 float SliderEnd = TOptions::kSliderX;
 TOptionsPtr Options;
+
+const TStateReset kStateReset{StateLayer::Screens, [] {
+    OptionsHooks = {};
+    Options.reset();
+}};
 
 namespace {
 

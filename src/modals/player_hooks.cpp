@@ -1,6 +1,11 @@
+#include "core/program_state.h"
 #include "modals/player_hooks.h"
 
 TMenuProfileHooks MenuProfileHooks;
+
+const TStateReset kStateReset{StateLayer::Screens, [] {
+    MenuProfileHooks = {};
+}};
 
 std::vector<std::string> MenuProfileNames() {
     return MenuProfileHooks.ProfileNames ? MenuProfileHooks.ProfileNames() : std::vector<std::string>{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/rcm.h"
@@ -14,6 +15,10 @@
 #include "platform/platform.h"
 
 TQuestHooks QuestHooks;
+
+const TStateReset kStateReset{StateLayer::Story, [] {
+    QuestHooks = {};
+}};
 
 namespace {
 

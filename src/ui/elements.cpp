@@ -4,12 +4,19 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
 #include "core/timing.h"
 
 std::vector<TClassPtr> Classes;
+
+const TStateReset kStateReset{StateLayer::Ui, [] {
+    Classes.clear();
+    ButtonBackImages.fill(nullptr);
+}};
+
 std::array<TImgPtr, kButtonBackCount> ButtonBackImages;
 const std::array<const char*, kButtonBackCount> ButtonBackImagePaths = {
     "gfx/gui/button_back.png",         "gfx/gui/button_back_1.png",       "gfx/gui/button_back_2.png",

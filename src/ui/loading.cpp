@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/textfile.h"
@@ -11,6 +12,12 @@
 
 TSplashPtr Splash;
 TLoadingHooks LoadingHooks;
+
+const TStateReset kStateReset{StateLayer::Ui, [] {
+    Splash.reset();
+    LoadingHooks = {};
+    LoadingScr::Reset();
+}};
 
 // ---------------------------------------------------------------- splash
 

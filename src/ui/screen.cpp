@@ -5,12 +5,18 @@
 #include <unordered_set>
 
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/timing.h"
 
 TScreenHooks ScreenHooks;
+
+const TStateReset kStateReset{StateLayer::Ui, [] {
+    ScreenHooks = {};
+    TEkran::ReleaseShared();
+}};
 
 TImgPtr TEkran::ShadowImg;
 TImgPtr TEkran::StripeUpImg;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -30,6 +31,10 @@
 #include "ui/elements.h"
 
 std::shared_ptr<TMainGame> MainGame;
+
+const TStateReset kStateReset{StateLayer::LevelScreens, [] {
+    MainGame.reset();
+}};
 
 namespace {
 

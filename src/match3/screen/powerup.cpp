@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
 #include "core/sound.h"
 #include "core/strutil.h"
@@ -17,6 +18,13 @@
 #include "progression/profile.h"
 
 std::vector<TPowerUpPtr> PowerUpButtons;
+
+const TStateReset kStateReset{StateLayer::LevelScreens, [] {
+    PowerUpButtons.clear();
+    ClearEffectObjs();
+    ClearImageFantoms();
+}};
+
 TImgPtr PowerUpBack, PowerUpBackGrey;
 plat::Font PowerUpCounterFont;
 std::vector<TEffectObjPtr> EffectObjs;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/rcm.h"
@@ -13,6 +14,11 @@
 
 std::array<TImgPtr, 3> MapPointImages;
 std::shared_ptr<TMapScreen> MapScreen;
+
+const TStateReset kStateReset{StateLayer::Screens, [] {
+    MapScreen.reset();
+}};
+
 TProgressionTipHooks ProgressionTips;
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/rcm.h"
@@ -15,6 +16,10 @@
 #include "ui/text.h"
 
 std::shared_ptr<TShopScreen> ShopScreen;
+
+const TStateReset kStateReset{StateLayer::Screens, [] {
+    ShopScreen.reset();
+}};
 
 namespace {
 

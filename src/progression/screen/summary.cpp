@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -25,6 +26,11 @@ std::shared_ptr<std::vector<TSummaryObjPtr>> SummaryObjects;
 std::array<TImgPtr, 3> SummaryIcons;
 std::shared_ptr<TM3Summary> M3Summary;
 std::shared_ptr<TGMSummary> GMSummary;
+
+const TStateReset kStateReset{StateLayer::Screens, [] {
+    M3Summary.reset();
+    GMSummary.reset();
+}};
 
 namespace {
 
