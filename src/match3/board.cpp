@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/program_state.h"
 #include "core/rcm.h"
 #include "core/sound.h"
@@ -16,8 +17,8 @@
 #include "match3/drop.h"
 #include "match3/finder.h"
 #include "match3/hint.h"
-#include "match3/m3util.h"
 #include "match3/m3level.h"
+#include "match3/m3util.h"
 #include "match3/tile.h"
 #include "platform/platform.h"
 
@@ -564,7 +565,7 @@ void TM3Game::ResetLightUpTime(int32_t delay) { LightUpTime = plat::Millisecs() 
 // ------------------------------------------------------------------ drawing
 
 void TM3Game::_drawFrame() {
-    FrameA = M3Approach(FrameA, dFrameA, 0.05f * FrameDelta);
+    FrameA = Approached(FrameA, dFrameA, 0.05f * FrameDelta);
     if (!level) return;
     plat::SetBlend(plat::ALPHABLEND);
     plat::SetColor(255, 255, 255);

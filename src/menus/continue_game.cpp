@@ -1,8 +1,8 @@
 #include "menus/continue_game.h"
 
+#include "core/globals.h"
 #include "core/program_state.h"
 #include "core/screen_loop.h"
-#include "core/globals.h"
 #include "core/sound.h"
 #include "core/textfile.h"
 #include "core/timing.h"
@@ -40,7 +40,7 @@ void TContinueGame::draw() {
 }
 
 void TContinueGame::_updateShow() {
-    ApproachValue(showPer, dShowPer, 0.05f * FrameDelta);
+    TModalScreen::_updateShow();
     SetLayerAlpha(0, showPer);
 }
 
@@ -64,19 +64,15 @@ void TContinueGame::prepare() {
 
 int TContinueGame::mainloop() {
     prepare();
-    for (;;) {
-        plat::Cls();
-        update();
-        draw();
-        FrameFlip();
-        if (dShowPer == 1 && dFade == 0) {
-            if (isButtonClicked("Continue")) goContinue();
-            else if (isButtonClicked("New")) goNew();
-            else if (isButtonClicked("Back")) goBack();
-        }
-        if (fade == 1 && dFade == 1) break;
-        if (showPer == 0 && dShowPer == 0) break;
-    }
+    runModal(
+        [this] {
+            if (dShowPer == 1 && dFade == 0) {
+                if (isButtonClicked("Continue")) goContinue();
+                else if (isButtonClicked("New")) goNew();
+                else if (isButtonClicked("Back")) goBack();
+            }
+        },
+        [this] { return isFadedOut() || isSlidAway(); });
     // The menu behind leaves at once, without another frame.
     if ((wynik == QuestStartNew || wynik == QuestContinue) && MainMenu) MainMenu->fade = MainMenu->dFade = 1;
     return wynik;

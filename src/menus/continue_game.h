@@ -7,13 +7,13 @@
 #include <string>
 
 #include "ui/img.h"
+#include "ui/modal.h"
 #include "ui/screen.h"
 
 // Offered by the main menu's Play when the player has a story to resume.
-class TContinueGame : public TEkran {
+class TContinueGame : public TModalScreen {
 public:
     TImgPtr panel;
-    float showPer = 0, dShowPer = 0;
     std::string txtAreYouSure;
 
     void setup() override;
@@ -21,7 +21,7 @@ public:
     void update() override;
     virtual void _drawBack();
     virtual void _drawPanel();
-    virtual void _updateShow();
+    void _updateShow() override;
     virtual void prepare();
     // 104 resume, 101 new story (confirmed), 0 back to the menu.
     virtual int mainloop();

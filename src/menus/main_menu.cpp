@@ -3,9 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/program_state.h"
 #include "core/screen_loop.h"
-#include "core/globals.h"
 #include "core/sound.h"
 #include "core/textfile.h"
 #include "core/timing.h"
@@ -27,20 +28,6 @@ const TStateReset kStateReset{StateLayer::Menus, [] {
 }};
 
 namespace {
-
-constexpr float kDeg = float(M_PI) / 180.f;
-float SinD(float deg) { return std::sin(deg * kDeg); }
-float CosD(float deg) { return std::cos(deg * kDeg); }
-// Eased progress of a 0..1 value.
-float Ease(float t) { return SinD(90.f * t); }
-
-void DrawDefaults() {
-    plat::SetColor(255, 255, 255);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetAlpha(1);
-    plat::SetRotation(0);
-    plat::SetScale(1, 1);
-}
 
 constexpr int kSandClouds = 36;
 
@@ -108,14 +95,14 @@ void TTitleHero::reset() {
 void TTitleHero::update() {
     if (plat::Millisecs() < waitTime) return;
     ApproachValue(per, dPer, speed * FrameDelta);
-    const float s = Ease(per);
+    const float s = EaseSin(per);
     // A quadratic curve from the start through the control point to the end.
     x = (float(x1 + x2) - 2 * mx) * s * s + 2 * (mx - float(x1)) * s + float(x1);
     y = (float(y1 + y2) - 2 * my) * s * s + 2 * (my - float(y1)) * s + float(y1);
 }
 
 void TTitleHero::draw() {
-    DrawDefaults();
+    SetDrawDefaults();
     plat::SetAlpha(std::min(per / 0.25f, 1.f));
     DrawImg(img, x, y);
     plat::SetAlpha(1);
@@ -129,12 +116,12 @@ float TPistol::GetFireRot() { return n == 0 ? GetRot() - 16 : GetRot() - 164; }
 
 float TPistol::GetFireX() {
     const float r = GetRot();
-    return x + 75 * CosD(n == 0 ? r - 106 : r - 74) + 196 * CosD(GetFireRot());
+    return x + 75 * CosDeg(n == 0 ? r - 106 : r - 74) + 196 * CosDeg(GetFireRot());
 }
 
 float TPistol::GetFireY() {
     const float r = GetRot();
-    return y + 75 * SinD(n == 0 ? r - 106 : r - 74) + 196 * SinD(GetFireRot());
+    return y + 75 * SinDeg(n == 0 ? r - 106 : r - 74) + 196 * SinDeg(GetFireRot());
 }
 
 void TPistol::_updatePer() { ApproachValue(p, dp, speed * FrameDelta); }
@@ -142,12 +129,12 @@ void TPistol::_updatePer() { ApproachValue(p, dp, speed * FrameDelta); }
 void TPistol::_updateAdRotPer() { ApproachValue(AdRotP, dAdRotP, adRotSpeed * FrameDelta); }
 
 void TPistol::_updateDrawData() {
-    const float s = Ease(p);
+    const float s = EaseSin(p);
     // Two full turns; the left one turns the other way.
     rot = n == 0 ? -720 * s : 720 * s;
     alpha = s;
     scale = 0.5f + 0.5f * s;
-    const float t = Ease(AdRotP);
+    const float t = EaseSin(AdRotP);
     addRot = n == 0 ? -10 * t : 10 * t;
 }
 
@@ -163,11 +150,11 @@ void TPistol::_updateFire() {
             dFireP = 0;
         }
     }
-    const float u = Ease(fireP);
+    const float u = EaseSin(fireP);
     const float sign = n == 0 ? -1.f : 1.f;
     fireRot = sign * 5 * u;
-    fx = sign * 64 * fireP * CosD(addRot);
-    fy = sign * 64 * fireP * SinD(addRot);
+    fx = sign * 64 * fireP * CosDeg(addRot);
+    fy = sign * 64 * fireP * SinDeg(addRot);
 }
 
 void TPistol::update() {
@@ -191,7 +178,7 @@ void TPistol::Draw() {
     plat::SetScale(scale, scale);
     plat::SetAlpha(alpha);
     DrawImg(PistolImages[size_t(n)], x + fx, y + fy);
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 void TPistol::RotateMore() { dAdRotP = 1; }
@@ -252,7 +239,7 @@ void TLogo::update() {
 
 void TLogo::_drawLogo() {
     update();
-    DrawDefaults();
+    SetDrawDefaults();
     DrawImg(img, x, y);
 }
 
@@ -330,16 +317,16 @@ void TMainMenu::setup() {
 // ---------------------------------------------------------------- the menu: drawing
 
 void TMainMenu::_drawBack() {
-    DrawDefaults();
-    const float s = 1.2f - 0.2f * Ease(per);
+    SetDrawDefaults();
+    const float s = 1.2f - 0.2f * EaseSin(per);
     plat::SetScale(s, s);
     DrawImg(back, 512, 384);
     plat::SetScale(1, 1);
 }
 
 void TMainMenu::_drawFirstPlan() {
-    DrawDefaults();
-    const float s = 1.1f - 0.1f * Ease(per);
+    SetDrawDefaults();
+    const float s = 1.1f - 0.1f * EaseSin(per);
     plat::SetScale(s, s);
     DrawImg(firstPlan, 512, 384);
     _drawSand();
@@ -350,7 +337,7 @@ void TMainMenu::_drawFirstPlan() {
 
 void TMainMenu::_drawSand() {
     for (auto& c : sandClouds) c->draw();
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 void TMainMenu::_drawHeroes() {
@@ -366,9 +353,9 @@ void TMainMenu::_drawGrayImage() {
 
 void TMainMenu::_drawLogo() {
     DrawParticles(package);
-    DrawDefaults();
+    SetDrawDefaults();
     logo->draw();
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 float TMainMenu::GetProfileW() { return TextWidthIn(font, txtProfileString); }
@@ -384,13 +371,13 @@ float TMainMenu::GetProfileH() {
 float TMainMenu::GetProfileX() {
     const float D = 320 + TextWidthIn(font, txtProfileString + "ABC");
     const int w = int(GetProfileW());
-    return (320 - D) + D * Ease(ProfilePer) - float(w / 2);
+    return (320 - D) + D * EaseSin(ProfilePer) - float(w / 2);
 }
 
 float TMainMenu::GetProfileY() { return 50; }
 
 void TMainMenu::_drawProfile() {
-    DrawDefaults();
+    SetDrawDefaults();
     plat::SetFont(font);
     const float x = GetProfileX(), y = GetProfileY();
     if (dProfileOver == 0) {

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <optional>
 
-#include "core/program_state.h"
-#include "core/screen_loop.h"
 #include "core/globals.h"
+#include "core/mathutil.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
+#include "core/screen_loop.h"
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
@@ -26,8 +27,6 @@ const TStateReset kStateReset{StateLayer::Menus, [] {
 }};
 
 namespace {
-
-float EaseSin(float t) { return std::sin(t * float(M_PI) / 2); }
 
 bool HasGroup(const TRCMFile& f, const std::string& groupPath) {
     return f.getGroup(SplitString(groupPath + "::-", "::")) != nullptr;
@@ -301,8 +300,6 @@ void TProfileManager::draw() {
 
 // ---------------------------------------------------------------- updating
 
-void TProfileManager::_updateShow() { ApproachValue(showPer, dShowPer, 0.05f * FrameDelta); }
-
 void TProfileManager::_updateProfiles() {
     const int full = int32_t(profiles.size()) >= ProfileLimit;
     SetELState("NEW", full ? 0 : 1, full ? 0 : 1);
@@ -339,20 +336,17 @@ void TProfileManager::prepare() {
 
 int32_t TProfileManager::mainloop() {
     prepare();
-    for (;;) {
-        plat::Cls();
-        update();
-        draw();
-        FrameFlip();
-        if (isButtonClicked("OK")) goOk();
-        // While the panel slides away nothing else opens over it.
-        if (dShowPer == 1) {
-            if (isButtonClicked("NEW")) goNew();
-            if (isButtonClicked("DELETE")) goDelete();
-            if (isButtonClicked("RENAME")) goRename();
-        }
-        if (showPer == 0 && dShowPer == 0) break;
-    }
+    runModal(
+        [this] {
+            if (isButtonClicked("OK")) goOk();
+            // While the panel slides away nothing else opens over it.
+            if (dShowPer == 1) {
+                if (isButtonClicked("NEW")) goNew();
+                if (isButtonClicked("DELETE")) goDelete();
+                if (isButtonClicked("RENAME")) goRename();
+            }
+        },
+        [this] { return isSlidAway(); });
     return 0;
 }
 

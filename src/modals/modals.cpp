@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "core/globals.h"
 #include "core/program_state.h"
 #include "core/screen_loop.h"
-#include "core/globals.h"
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
@@ -182,15 +182,14 @@ void TEnterText::prepare(TEkran* caller, const std::string& initial, const std::
 std::string TEnterText::mainloop(TEkran* caller, const std::string& initial, const std::string& spare,
                                  int cancelFlag) {
     prepare(caller, initial, spare, cancelFlag);
-    do {
-        plat::Cls();
-        update();
-        draw();
-        FrameFlip();
-        _controlGUI();
-        _controlKeyboard();
-        if (alpha == 0 && dAlpha == 0) _exit = 1;
-    } while (_exit == 0);
+    RunModalFrames(
+        *this,
+        [this] {
+            _controlGUI();
+            _controlKeyboard();
+            if (alpha == 0 && dAlpha == 0) _exit = 1;
+        },
+        [this] { return _exit != 0; });
     FlushInput();
     return entry;
 }
@@ -280,8 +279,6 @@ void TPopUp::draw() {
     _drawGui();
 }
 
-void TPopUp::_updateShow() { ApproachValue(showPer, dShowPer, 0.05f * FrameDelta); }
-
 void TPopUp::update() {
     FrameUpdate();
     _updateAlpha();
@@ -301,17 +298,15 @@ void TPopUp::prepare() {
 
 int TPopUp::mainloop() {
     prepare();
-    do {
-        plat::Cls();
-        update();
-        draw();
-        FrameFlip();
-        // Answered once: a second click while it slides away changes nothing.
-        if (dShowPer == 1) {
-            if (isButtonClicked("OK")) goOk();
-            else if (isButtonClicked("CANCEL")) goCancel();
-        }
-    } while (!(showPer == 0 && dShowPer == 0));
+    runModal(
+        [this] {
+            // Answered once: a second click while it slides away changes nothing.
+            if (dShowPer == 1) {
+                if (isButtonClicked("OK")) goOk();
+                else if (isButtonClicked("CANCEL")) goCancel();
+            }
+        },
+        [this] { return isSlidAway(); });
     return odpowiedz;
 }
 
@@ -366,8 +361,6 @@ void TPauseGame::draw() {
     _drawFade();
 }
 
-void TPauseGame::_updateShow() { ApproachValue(showPer, dShowPer, 0.05f * FrameDelta); }
-
 void TPauseGame::update() {
     FrameUpdate();
     _updateShow();
@@ -394,21 +387,17 @@ void TPauseGame::prepare() {
 int TPauseGame::mainLoop(TEkran* paused) {
     ekran = paused;
     prepare();
-    for (;;) {
-        plat::Cls();
-        update();
-        draw();
-        FrameFlip();
-        if (dShowPer == 1 && dFade == 0) {
-            if (isButtonClicked("RESUME")) goResume();
-            else if (isButtonClicked("OPTIONS")) goOptions();
-            else if (isButtonClicked("RESTART")) goRestart();
-            else if (isButtonClicked("EXIT")) goMenu();
-            else if (isButtonClicked("MAP")) goMap();
-        }
-        if (showPer == 0 && dShowPer == 0) break;
-        if (fade == 1 && dFade == 1) break;
-    }
+    runModal(
+        [this] {
+            if (dShowPer == 1 && dFade == 0) {
+                if (isButtonClicked("RESUME")) goResume();
+                else if (isButtonClicked("OPTIONS")) goOptions();
+                else if (isButtonClicked("RESTART")) goRestart();
+                else if (isButtonClicked("EXIT")) goMenu();
+                else if (isButtonClicked("MAP")) goMap();
+            }
+        },
+        [this] { return isSlidAway() || isFadedOut(); });
     return wynik;
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/platform.h"
 #include "ui/img.h"
+#include "ui/modal.h"
 #include "ui/screen.h"
 
 // Name entry for new and renamed players. Letters are upper-cased, at most
@@ -63,11 +64,10 @@ using TEnterTextPtr = std::shared_ptr<TEnterText>;
 extern TEnterTextPtr EnterText;
 
 // A question with Ok and Cancel.
-class TPopUp : public TEkran {
+class TPopUp : public TModalScreen {
 public:
     TEkran* ekran = nullptr;       // "screen": the caller, drawn behind
     TImgPtr panel;
-    float showPer = 0, dShowPer = 0;
     std::string text;
     int drawY = 0;                 // top of the question when shown
     plat::Font font;
@@ -79,7 +79,6 @@ public:
     virtual void CountTextSizes();
     virtual void _drawBack();
     virtual void _drawPanel();
-    virtual void _updateShow();
     virtual void prepare();
     virtual int mainloop();
     virtual void goOk();
@@ -92,18 +91,16 @@ extern TPopUpPtr PopUp;
 int PopUpAsk(TEkran* caller, const std::string& question);
 
 // The in-game menu of the three level screens. Opening it saves every player.
-class TPauseGame : public TEkran {
+class TPauseGame : public TModalScreen {
 public:
     TImgPtr panel;
     TEkran* ekran = nullptr;       // "screen": the paused one
-    float showPer = 0, dShowPer = 0;
 
     void setup() override;
     void draw() override;
     void update() override;
     virtual void _drawBack();
     virtual void _drawPanel();
-    virtual void _updateShow();
     virtual void _prepareSelf();
     virtual void prepare();
     // 0 resume, 1 main menu, 4 map, 105 restart the level.

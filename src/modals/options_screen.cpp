@@ -5,9 +5,10 @@
 
 #include "modals/options_screen.h"
 
+#include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/program_state.h"
 #include "core/screen_loop.h"
-#include "core/globals.h"
 #include "core/sound.h"
 #include "core/textfile.h"
 #include "core/timing.h"
@@ -29,8 +30,6 @@ constexpr float kMusicSliderY = 243, kSoundSliderY = 294;
 // Grab rectangles of the sliders (a little taller than the pictures).
 constexpr float kGrabW = 337, kGrabH = 34, kMusicGrabY = 242, kSoundGrabY = 292;
 constexpr float kLabelRight = 400;
-
-float EaseSin(float t) { return std::sin(t * float(M_PI) / 2); }
 
 void DrawLabelRight(const std::string& text, float y) {
     plat::DrawText(text, kLabelRight - plat::TextWidth(text), y);
@@ -128,8 +127,6 @@ void TOptions::draw() {
 
 // ---------------------------------------------------------------- update
 
-void TOptions::_updateShow() { ApproachValue(showPer, dShowPer, 0.05f * FrameDelta); }
-
 void TOptions::_updateSoundsSettings() {
     // Sliders only answer once the panel is fully in.
     if (showPer != 1 || !Mouse) return;
@@ -203,44 +200,39 @@ void TOptions::prepare() {
 int32_t TOptions::mainloop(TEkran* caller) {
     ekran = caller;
     prepare();
-    for (;;) {
-        plat::Cls();
-        update();
-        draw();
-        FrameFlip();
-        // Buttons and GUI objects play their click sound themselves.
-        if (isButtonClicked("OK")) {
-            dShowPer = 0;
-            dAlpha = 0;
-            if (GlobalSnd) GlobalSnd->HideDown();
-        }
-        if (isButtonClicked("CREDITS")) goCredits();
-        if (gui && Mouse) {
-            if (gui->clickedItem("ratio_on") || gui->clickedItem("ratio_off")) {
-                ratio4To3 = ratio4To3 ? 0 : 1;
-                OpenScreen();
+    runModal(
+        [this] {
+            // Buttons and GUI objects play their click sound themselves.
+            if (isButtonClicked("OK")) {
+                dShowPer = 0;
+                dAlpha = 0;
+                if (GlobalSnd) GlobalSnd->HideDown();
             }
-            if (gui->clickedItem("custom_off")) {
-                Mouse->Custom();
-                Mouse->clear();
+            if (isButtonClicked("CREDITS")) goCredits();
+            if (gui && Mouse) {
+                if (gui->clickedItem("ratio_on") || gui->clickedItem("ratio_off")) {
+                    ratio4To3 = ratio4To3 ? 0 : 1;
+                    OpenScreen();
+                }
+                if (gui->clickedItem("custom_off")) {
+                    Mouse->Custom();
+                    Mouse->clear();
+                }
+                if (gui->clickedItem("custom_on")) {
+                    Mouse->Normal();
+                    Mouse->clear();
+                }
+                if (gui->clickedItem("FULLSCREEN_ON")) {
+                    goFullscreen();
+                    Mouse->clear();
+                }
+                if (gui->clickedItem("FULLSCREEN_OFF")) {
+                    goWindowed();
+                    Mouse->clear();
+                }
             }
-            if (gui->clickedItem("custom_on")) {
-                Mouse->Normal();
-                Mouse->clear();
-            }
-            if (gui->clickedItem("FULLSCREEN_ON")) {
-                goFullscreen();
-                Mouse->clear();
-            }
-            if (gui->clickedItem("FULLSCREEN_OFF")) {
-                goWindowed();
-                Mouse->clear();
-            }
-        }
-        const bool slidOut = alpha == 0 && dAlpha == 0 && showPer == 0 && dShowPer == 0;
-        const bool fadedOut = fade == 1 && dFade == 1;
-        if (slidOut || fadedOut) break;
-    }
+        },
+        [this] { return (alpha == 0 && dAlpha == 0 && isSlidAway()) || isFadedOut(); });
     SaveAll();
     return wynik;
 }

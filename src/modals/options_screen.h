@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "platform/platform.h"
 #include "ui/img.h"
+#include "ui/modal.h"
 #include "ui/screen.h"
 
 // What the options screen needs from screens built later. Unset hooks do
@@ -31,7 +32,7 @@ extern float SliderEnd;
 
 // The settings are a second base: the screen is where the player edits them,
 // and the start-up loads, saves and applies them through the same object.
-class TOptions : public TEkran, public TSettings {
+class TOptions : public TModalScreen, public TSettings {
 public:
     static constexpr float kSliderX = 422;
 
@@ -43,7 +44,6 @@ public:
     plat::Font font1, font2;
     std::string txtVideo, txtMisc, txtAreYou;
     std::string txtOptions, txtSound, txtMusic, txtDisplay, txtCustom, txtWindow, txtRatio1, txtRatio2;
-    float showPer = 0, dShowPer = 0;
     int32_t holded = 0;        // slider being dragged: 0 none, 1 music, 2 sound
     float odl = 0;             // "distance": dragged handle's distance from the slider's right end
 
@@ -53,7 +53,6 @@ public:
     virtual void _drawPanel();
     virtual void _drawSettings();
     void draw() override;
-    virtual void _updateShow();
     virtual void _updateSoundsSettings();
     void update() override;
     virtual void prepare();

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/program_state.h"
-#include "core/screen_loop.h"
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
+#include "core/screen_loop.h"
 #include "core/strutil.h"
 #include "effects/background.h"
 #include "match3/board.h"

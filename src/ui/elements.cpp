@@ -68,16 +68,6 @@ void ReadSubIds(const TRCMFile& f, const std::string& p, TScreenElement& e) {
 
 }  // namespace
 
-void ApproachValue(float& value, float target, float step) {
-    if (value < target) {
-        value += step;
-        if (value > target) value = target;
-    } else if (value > target) {
-        value -= step;
-        if (value < target) value = target;
-    }
-}
-
 // ---------------------------------------------------------------- styles
 
 void TClass::Load(const TRCMFile& file, int n) {

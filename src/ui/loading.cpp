@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/globals.h"
 #include "core/program_state.h"
 #include "core/screen_loop.h"
-#include "core/globals.h"
 #include "core/textfile.h"
 #include "core/timing.h"
 #include "ui/elements.h"

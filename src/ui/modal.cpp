@@ -2,7 +2,22 @@
 
 #include <cmath>
 
+#include "core/globals.h"
+#include "core/mathutil.h"
+#include "core/screen_loop.h"
 #include "platform/platform.h"
+
+void RunModalFrames(TEkran& screen, const std::function<void()>& control, const std::function<bool()>& left) {
+    do {
+        plat::Cls();
+        screen.update();
+        screen.draw();
+        FrameFlip();
+        control();
+    } while (!left());
+}
+
+void TModalScreen::_updateShow() { ApproachValue(showPer, dShowPer, 0.05f * FrameDelta); }
 
 float RiseOffset(const TImgPtr& panel, float t) {
     const float h = ImgHeight(panel);

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/program_state.h"
 #include "core/rcm.h"
 #include "core/sound.h"

@@ -10,14 +10,14 @@
 #include <functional>
 #include <string>
 
-#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/program_state.h"
+#include "core/screen_loop.h"
 #include "core/timing.h"
 #include "effects/particles.h"
+#include "match3/board.h"
 #include "match3/board_effects.h"
 #include "match3/flying.h"
-#include "match3/board.h"
 #include "match3/screen/match3_screen.h"
 #include "match3/screen/powerup.h"
 #include "menus/continue_game.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/program_state.h"
+#include "core/screen_loop.h"
 #include "core/timing.h"
 #include "test_support.h"
 #include "ui/elements.h"

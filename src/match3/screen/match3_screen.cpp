@@ -4,17 +4,18 @@
 #include <cmath>
 #include <string>
 
+#include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/program_state.h"
 #include "core/screen_loop.h"
-#include "core/globals.h"
 #include "core/sound.h"
 #include "core/timing.h"
 #include "effects/background.h"
 #include "effects/particles.h"
+#include "match3/board.h"
 #include "match3/board_effects.h"
 #include "match3/chip.h"
 #include "match3/flying.h"
-#include "match3/board.h"
 #include "match3/hint.h"
 #include "match3/kinds.h"
 #include "match3/m3level.h"
@@ -37,9 +38,6 @@ const TStateReset kStateReset{StateLayer::LevelScreens, [] {
 }};
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
-float SinD(float deg) { return std::sin(deg * kPi / 180.f); }
 
 // The tutorial level: no move counter, chains cost nothing.
 constexpr int32_t kFreeMovesLevel = 2;
@@ -272,7 +270,7 @@ void TMainGame::_updateShow() {
         showPer = std::min(dShowPer, showPer + 0.01f * FrameDelta);
     else if (showPer > dShowPer)
         showPer = std::max(dShowPer, showPer - 0.02f * FrameDelta);
-    const float s = SinD(90.f * showPer);
+    const float s = SinDeg(90.f * showPer);
     const float h1 = ImgHeight(panel[0]);
     const float h2 = ImgHeight(panel[1]);
     PanelY[0] = -h1 + h1 * s;
@@ -283,12 +281,12 @@ void TMainGame::_updateShow() {
 
 float TMainGame::GetPanelUpVY() const {
     const float h1 = ImgHeight(panel[0]);
-    return -h1 + h1 * SinD(90.f * showPer);
+    return -h1 + h1 * SinDeg(90.f * showPer);
 }
 
 float TMainGame::GetPanelDownVY() const {
     const float h2 = ImgHeight(panel[1]);
-    return h2 - h2 * SinD(90.f * showPer);
+    return h2 - h2 * SinDeg(90.f * showPer);
 }
 
 void TMainGame::_updateState() {

@@ -4,14 +4,15 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/program_state.h"
 #include "core/rcm.h"
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/timing.h"
 #include "effects/particles.h"
-#include "match3/chip.h"
 #include "match3/board.h"
+#include "match3/chip.h"
 #include "match3/m3level.h"
 #include "match3/m3util.h"
 #include "match3/tile.h"
@@ -156,8 +157,8 @@ void TPowerUp::Draw(float dy) {
 }
 
 void TPowerUp::_updateAlpha() {
-    a = M3Approach(a, da, 0.05f * FrameDelta);
-    o = M3Approach(o, dO, 0.05f * FrameDelta);
+    a = Approached(a, da, 0.05f * FrameDelta);
+    o = Approached(o, dO, 0.05f * FrameDelta);
 }
 
 bool TPowerUp::_updateOver() const { return dO != 0 && !inUse; }
@@ -307,7 +308,7 @@ void TTomahawk::Start(float fromX, float fromY) {
 
 void TTomahawk::_update_FlyIn() {
     per = std::min(1.f, per + 0.05f * FrameDelta);
-    p = M3SinDeg(90 * per);
+    p = SinDeg(90 * per);
     rot = MyRot * per;
     _update_Position();
     if (per < 1) return;
@@ -352,7 +353,7 @@ void TTomahawk::_update_Cut() {
 
 void TTomahawk::_update_FlyHome() {
     per = std::min(1.f, per + 0.05f * FrameDelta);
-    p = M3SinDeg(90 * per);
+    p = SinDeg(90 * per);
     rot = (1 - per) * RemRot;
     _update_Position();
     if (per >= 1) Destroy();
@@ -397,8 +398,8 @@ std::shared_ptr<TLamp> CreateLamp(const TToolScene& scene, const TM3TilePtr& til
 
 void TLamp::update() {
     per = std::min(1.f, per + 0.01f * FrameDelta);
-    p = 1 - M3CosDeg(90 * per);
-    scale = 0.25f + 0.75f * M3SinDeg(180 * per);
+    p = 1 - CosDeg(90 * per);
+    scale = 0.25f + 0.75f * SinDeg(180 * per);
     _update_Position();
     if (per >= 1) {
         Blow();
@@ -479,13 +480,13 @@ void ShootRifles(const TToolScene& scene, std::vector<TM3ChipPtr> candidates, in
 }
 
 float TRifle::MuzzleX() const {
-    return FlipScale < 0 ? x + 10 * M3CosDeg(rot - 30) + 62 * M3CosDeg(rot - 126)
-                         : x + 10 * M3CosDeg(rot - 120) + 56 * M3CosDeg(rot - 53);
+    return FlipScale < 0 ? x + 10 * CosDeg(rot - 30) + 62 * CosDeg(rot - 126)
+                         : x + 10 * CosDeg(rot - 120) + 56 * CosDeg(rot - 53);
 }
 
 float TRifle::MuzzleY() const {
-    return FlipScale < 0 ? y + 10 * M3SinDeg(rot - 30) + 62 * M3SinDeg(rot - 126)
-                         : y + 10 * M3SinDeg(rot - 120) + 56 * M3SinDeg(rot - 53);
+    return FlipScale < 0 ? y + 10 * SinDeg(rot - 30) + 62 * SinDeg(rot - 126)
+                         : y + 10 * SinDeg(rot - 120) + 56 * SinDeg(rot - 53);
 }
 
 void TRifle::Shoot() {
@@ -521,7 +522,7 @@ void TRifle::update() {
                 alpha = per / 0.25f;
             } else {
                 alpha = 1;
-                p = M3SinDeg(90 * (per - 0.25f) / 0.75f);
+                p = SinDeg(90 * (per - 0.25f) / 0.75f);
                 rot = StartRot + (dRot * dRotSgn - StartRot) * p;
             }
             if (per >= 1) {
@@ -540,9 +541,9 @@ void TRifle::update() {
         case 2: {
             per = std::min(1.f, per + 0.0125f * FrameDelta);
             const float q = -240 * FlipScale + (FlipScale < 0 ? 180.f : 0.f) + rot;
-            p = per < 0.2f ? per / 0.2f : M3CosDeg(90 * (per - 0.2f) / 0.8f);
-            x = RifleX + 48 * p * M3CosDeg(q);
-            y = RifleY + 48 * p * M3SinDeg(q);
+            p = per < 0.2f ? per / 0.2f : CosDeg(90 * (per - 0.2f) / 0.8f);
+            x = RifleX + 48 * p * CosDeg(q);
+            y = RifleY + 48 * p * SinDeg(q);
             if (per >= 1) {
                 per = 0;
                 state = 3;
@@ -551,7 +552,7 @@ void TRifle::update() {
         }
         case 3:
             per = std::min(1.f, per + 0.0625f * FrameDelta);
-            alpha = M3CosDeg(90 * per);
+            alpha = CosDeg(90 * per);
             if (per >= 1) Destroy();
             break;
         default: Destroy(); break;
@@ -588,7 +589,7 @@ std::shared_ptr<TTNT> CreateTNT(const TToolScene& scene, int32_t power) {
 void TTNT::update() {
     per = std::min(1.f, per + 0.025f * FrameDelta);
     alpha = std::min(1.f, per / 0.25f);
-    scale = 0.5f + 0.5f * M3CosDeg(90 * per);
+    scale = 0.5f + 0.5f * CosDeg(90 * per);
     p = per;
     _update_Position();
     if (per >= 1) Blow();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/sound.h"
 
 std::vector<TCaptionPtr> Captions;
@@ -21,10 +22,6 @@ const char* const CaptionImagePaths[11] = {
 
 namespace {
 
-constexpr float kDegToRad = 3.14159265358979f / 180.f;
-float SinDeg(float d) { return std::sin(d * kDegToRad); }
-float CosDeg(float d) { return std::cos(d * kDegToRad); }
-float Sin90(float q) { return SinDeg(90.f * q); }
 float Cos90(float q) { return CosDeg(90.f * q); }
 
 TImgPtr CaptionImage(int32_t n) {
@@ -98,7 +95,7 @@ void TBeginCaption::update() {
 }
 
 void TBeginCaption::_Update_Begin(float q) {
-    x = -488 + 950 * Sin90(q);
+    x = -488 + 950 * EaseSin(q);
     alpha = q;
     scalex = scaley = 1;
 }
@@ -111,7 +108,7 @@ void TBeginCaption::_Update_Normal(float q) {
 }
 
 void TBeginCaption::_Update_End(float q) {
-    x = 562 + 950 * Sin90(q);
+    x = 562 + 950 * EaseSin(q);
     alpha = 1 - q;
     scalex = scaley = 1;
     rot = 0;
@@ -135,7 +132,7 @@ void TWinCaption::update() {
 
 void TWinCaption::_Update_Pistol(int32_t i, float q) {
     if (i < 0 || i > 1) return;
-    float s = Sin90(q);
+    float s = EaseSin(q);
     pistolAlpha[size_t(i)] = s;
     // The two pistols spin four full turns in opposite directions.
     if (i == 0) {
@@ -149,19 +146,19 @@ void TWinCaption::_Update_Pistol(int32_t i, float q) {
 }
 
 void TWinCaption::_Update_Begin(float q) {
-    alpha = Sin90(q);
+    alpha = EaseSin(q);
     rot = 0;
     scalex = scaley = 1;
     y = 320;
-    UpY = (y - 60 - 200) + 200 * Sin90(q);
+    UpY = (y - 60 - 200) + 200 * EaseSin(q);
     if (alpha >= 0.2f) {
         DownAlpha = (alpha - 0.2f) / 0.8f;
-        downY = (y + 60 + 200) - 200 * Sin90(DownAlpha);
+        downY = (y + 60 + 200) - 200 * EaseSin(DownAlpha);
     }
 }
 
 void TWinCaption::_Update_Small(float q) {
-    float s = Sin90(q);
+    float s = EaseSin(q);
     y = 320 + (135 - 320) * s;
     alpha = 1;
     scalex = scaley = 1 - 0.5f * s;
@@ -213,14 +210,14 @@ namespace {
 
 // Both gunfight banners: pop up while sinking 100 pixels, drift up, shrink away.
 void GunFightBegin(TCaption& c, float q) {
-    float s = Sin90(q);
+    float s = EaseSin(q);
     c.scalex = c.scaley = c.alpha = s;
     c.rot = 0;
     c.y = 200 + 100 * s;
 }
 void GunFightWait(TCaption& c) { c.y -= FrameDelta; }
 void GunFightHide(TCaption& c, float q) {
-    c.scalex = c.scaley = 1 - Sin90(q);
+    c.scalex = c.scaley = 1 - EaseSin(q);
     c.alpha = Cos90(q);
     c.y -= FrameDelta;
 }
@@ -268,7 +265,7 @@ void TCashCaption::update() {
 }
 
 void TCashCaption::_Update_Begin(float q) {
-    float s = Sin90(q);
+    float s = EaseSin(q);
     scalex = scaley = alpha = s;
     rot = 180 - 180 * s;
 }
@@ -298,7 +295,7 @@ void TCashDownCaption::update() {
 }
 
 void TCashDownCaption::_Update_Begin(float q) {
-    scalex = scaley = alpha = Sin90(q);
+    scalex = scaley = alpha = EaseSin(q);
     rot = 0;
 }
 
@@ -319,7 +316,7 @@ void TCashDownCaption::_Update_End(float q) {
 
 // ---------------------------------------------------------------- failure banner
 
-void TLoseCaption::update() { alpha = Sin90(per); }
+void TLoseCaption::update() { alpha = EaseSin(per); }
 
 // ---------------------------------------------------------------- praise word
 
@@ -336,14 +333,14 @@ void TExtraCaption::SetPosition(int32_t px, int32_t py) {
 
 void TExtraCaption::update() {
     if (per < 0.4f) {
-        float s = Sin90(per / 0.4f);
+        float s = EaseSin(per / 0.4f);
         scalex = 0.25f + 0.75f * s;
         scaley = 0.5f + 0.5f * s;
         alpha = s;
     } else if (per > 0.6f) {
         float q = (per - 0.6f) / 0.4f;
         alpha = Cos90(q);
-        scalex = scaley = 1 - Sin90(q);
+        scalex = scaley = 1 - EaseSin(q);
         rot = 360 * q;
     }
     y -= 0.3f * FrameDelta;

@@ -2,10 +2,11 @@
 
 #include <cmath>
 
-#include "core/program_state.h"
-#include "core/screen_loop.h"
 #include "core/globals.h"
+#include "core/mathutil.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
+#include "core/screen_loop.h"
 #include "core/sound.h"
 #include "core/timing.h"
 #include "progression/profile.h"
@@ -23,18 +24,8 @@ TProgressionTipHooks ProgressionTips;
 
 namespace {
 
-float SinDeg(float d) { return std::sin(d * float(M_PI) / 180.f); }
-
 // The map's designer mode, read by the markers (forced fully shown, ids written).
 bool gMapEditing = false;
-
-void DrawDefaults() {
-    plat::SetColor(255, 255, 255);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetRotation(0);
-    plat::SetScale(1, 1);
-    plat::SetAlpha(1);
-}
 
 }  // namespace
 
@@ -103,7 +94,7 @@ void TMapLevel::draw() {
         case 2: _Draw_Played(); break;
         default: _Draw_Locked(); break;
     }
-    DrawDefaults();
+    SetDrawDefaults();
     if (gMapEditing) {
         plat::SetFont(plat::DefaultFont());
         const std::string t = std::to_string(id);
@@ -293,7 +284,7 @@ void TMapScreen::update() {
 }
 
 void TMapScreen::_drawBack() {
-    DrawDefaults();
+    SetDrawDefaults();
     DrawImg(back, 0, 0);
 }
 
@@ -301,7 +292,7 @@ void TMapScreen::_drawMap() { DrawPanelObjs(panelObjects); }
 
 void TMapScreen::_drawLevels() {
     for (auto& m : mapLevels) m->draw();
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 void TMapScreen::draw() {
@@ -312,7 +303,7 @@ void TMapScreen::draw() {
     _drawStripes(1);
     _drawElementsLayer(0, 0);
     if (ProgressionTips.DrawTip) ProgressionTips.DrawTip();
-    DrawDefaults();
+    SetDrawDefaults();
     _drawFade();
     if (CheatsEnabled && plat::KeyDown(plat::KEY_Q)) {
         plat::SetAlpha(1);

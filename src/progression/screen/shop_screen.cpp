@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/program_state.h"
-#include "core/screen_loop.h"
 #include "core/globals.h"
+#include "core/mathutil.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
+#include "core/screen_loop.h"
 #include "core/sound.h"
 #include "core/textfile.h"
 #include "core/timing.h"
@@ -22,16 +23,6 @@ const TStateReset kStateReset{StateLayer::Screens, [] {
 }};
 
 namespace {
-
-float SinDeg(float d) { return std::sin(d * float(M_PI) / 180.f); }
-
-void DrawDefaults() {
-    plat::SetColor(255, 255, 255);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetRotation(0);
-    plat::SetScale(1, 1);
-    plat::SetAlpha(1);
-}
 
 void DrawCentredText(const std::string& t, float cx, float y) {
     plat::DrawText(t, cx - plat::TextWidth(t) / 2, y);
@@ -152,7 +143,7 @@ void TShopButton::draw() {
     _drawOver();
     _drawPrice();
     _drawDescription();
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 // ---------------------------------------------------------------- setup
@@ -358,14 +349,14 @@ void TShopScreen::_drawBack() {
 }
 
 void TShopScreen::_drawPanel() {
-    DrawDefaults();
+    SetDrawDefaults();
     plat::SetAlpha(alpha);
     DrawImg(panel, float(x), float(y));
     DrawImg(paneldown, 512, panelDownY);
     plat::SetFont(cashFont);
     plat::SetColor(255, 255, 255);
     DrawCentredText(std::to_string(ActProfile ? ActProfile->Score : 0) + "$", 865, float(y + 5));
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 void TShopScreen::_drawButtons() {
@@ -381,7 +372,7 @@ void TShopScreen::_drawSinglePowerUp(int32_t i) {
     const size_t k = size_t(i);
     const float d = panelDownY - 537;
     const auto& p = pwrDim[k];
-    DrawDefaults();
+    SetDrawDefaults();
     plat::SetAlpha(alpha);
     DrawImg(powers[k], float(p.x), float(p.y) + d);
     if (boa[k] != 0) {
@@ -401,7 +392,7 @@ void TShopScreen::_drawSinglePowerUp(int32_t i) {
     else
         plat::SetColor(205, 45, 35);
     DrawCentredText(std::to_string(BuyPrice[k]) + "$", float(p.x + pwrPDim[k].x), float(p.y) + d + float(pwrPDim[k].y));
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 void TShopScreen::_drawPowerUps() {
@@ -411,7 +402,7 @@ void TShopScreen::_drawPowerUps() {
 void TShopScreen::_drawEffects() {
     TSummaryObj::DrawAll();
     DrawParticles(package);
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 void TShopScreen::draw() {
@@ -423,25 +414,23 @@ void TShopScreen::draw() {
     _drawElementsLayer(1, panelDownY - 534);
     _drawEffects();
     if (ProgressionTips.DrawTip) ProgressionTips.DrawTip();
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 int32_t TShopScreen::mainloop(TEkran* map) {
     caller = map;
     prepare();
-    do {
-        plat::Cls();
-        update();
-        draw();
-        FrameFlip();
-        if (isButtonClicked("exit")) {
-            dShowPer = 0;
-            if (GlobalSnd) GlobalSnd->HideDown();
-            for (auto& b : viewShopItems) b->dShowPer = 0;
-        }
-        if (isButtonClicked("help") && ProgressionTips.ForceTip) ProgressionTips.ForceTip(kShopTip, *this);
-        if (CheatsEnabled && plat::KeyHit(plat::KEY_C) && ActProfile) ActProfile->Score += 5000;
-    } while (!(showPer == 0 && dShowPer == 0));
+    runModal(
+        [this] {
+            if (isButtonClicked("exit")) {
+                dShowPer = 0;
+                if (GlobalSnd) GlobalSnd->HideDown();
+                for (auto& b : viewShopItems) b->dShowPer = 0;
+            }
+            if (isButtonClicked("help") && ProgressionTips.ForceTip) ProgressionTips.ForceTip(kShopTip, *this);
+            if (CheatsEnabled && plat::KeyHit(plat::KEY_C) && ActProfile) ActProfile->Score += 5000;
+        },
+        [this] { return isSlidAway(); });
     caller = nullptr;
     return 0;
 }

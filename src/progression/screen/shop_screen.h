@@ -14,6 +14,7 @@
 #include "effects/particles.h"
 #include "platform/platform.h"
 #include "ui/img.h"
+#include "ui/modal.h"
 #include "ui/screen.h"
 
 class TShopScreen;
@@ -59,7 +60,7 @@ public:
 };
 using TShopButtonPtr = std::shared_ptr<TShopButton>;
 
-class TShopScreen : public TEkran {
+class TShopScreen : public TModalScreen {
 public:
     static constexpr int32_t kMaxStock = 5;
     static constexpr int32_t kUpgradeLines = 7;
@@ -71,7 +72,6 @@ public:
     std::array<TDim, 4> pwrPDim{{{55, -28}, {55, -11}, {50, -8}, {53, -33}}};
     std::array<int32_t, 4> BuyPrice{};
     int32_t overBuy = -1;
-    float showPer = 0, dShowPer = 0;
     TImgPtr panel;
     TImgPtr paneldown;
     int32_t x = 15, y = 0;
@@ -94,7 +94,7 @@ public:
     virtual void _drawSinglePowerUp(int32_t i);
     virtual void _drawPowerUps();
     virtual void _drawEffects();
-    virtual void _updateShow();
+    void _updateShow() override;
     virtual void _updateBuy();
     virtual void _updateButtons();
     virtual void _prepareSelf();

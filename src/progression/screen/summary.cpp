@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/program_state.h"
 #include "core/screen_loop.h"
-#include "core/globals.h"
 #include "core/sound.h"
 #include "match3/m3level.h"
 #include "progression/profile.h"
@@ -34,17 +35,6 @@ const TStateReset kStateReset{StateLayer::Screens, [] {
 
 namespace {
 
-float SinDeg(float d) { return std::sin(d * float(M_PI) / 180.f); }
-float CosDeg(float d) { return std::cos(d * float(M_PI) / 180.f); }
-
-void DrawDefaults() {
-    plat::SetColor(255, 255, 255);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetRotation(0);
-    plat::SetScale(1, 1);
-    plat::SetAlpha(1);
-}
-
 const char* const kSummaryIconPaths[3] = {"gfx/gui/M3Summary/coin.png", "gfx/gui/M3Summary/tile.png",
                                           "gfx/gui/M3Summary/gold.png"};
 
@@ -60,7 +50,7 @@ void TSummaryObj::draw() {
     plat::SetScale(s, s);
     plat::SetRotation(r);
     if (n >= 0 && n < int32_t(SummaryIcons.size())) DrawImg(SummaryIcons[size_t(n)], x, y);
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 void TSummaryObj::update() {
@@ -146,7 +136,7 @@ void TM3Summary::_prepareSelf() {
     tAlpha = dtAlpha = 0;
     fade = dFade = 0;
     // Off screen: both heroes are uploaded now, not on their first visible frame.
-    DrawDefaults();
+    SetDrawDefaults();
     DrawImg(heroImg[0], -1000, -1000);
     DrawImg(heroImg[1], -1000, -1000);
     heroN = (heroN + 1) % 2;
@@ -264,7 +254,7 @@ void TM3Summary::_DrawInfoText(const std::string& text, float x, float y, int r,
 }
 
 void TM3Summary::_drawPanel() {
-    DrawDefaults();
+    SetDrawDefaults();
     plat::SetAlpha(alpha);
     DrawImg(panel, CurrX, CurrY);
     if (heroN >= 0 && heroN < 2) {
@@ -295,7 +285,7 @@ void TM3Summary::draw() {
     _drawElementsLayer(0, 0);
     UpdateDrawCaptions(&myCaptions);
     _drawEffects();
-    DrawDefaults();
+    SetDrawDefaults();
     _drawFade();
 }
 
@@ -305,13 +295,11 @@ int32_t TM3Summary::mainloop(TEkran* game, const std::shared_ptr<TM3Level>& won)
     caller = game;
     level = won;
     prepare();
-    do {
-        plat::Cls();
-        update();
-        draw();
-        FrameFlip();
-        if (alpha == 1 && showPer == 1 && isButtonClicked("OK")) goOk();
-    } while (!((alpha == 0 && dAlpha == 0) || (fade == 1 && dFade == 1)));
+    runModal(
+        [this] {
+            if (alpha == 1 && showPer == 1 && isButtonClicked("OK")) goOk();
+        },
+        [this] { return (alpha == 0 && dAlpha == 0) || isFadedOut(); });
     caller = nullptr;
     return 0;
 }
@@ -373,7 +361,7 @@ void TGMSummary::_drawBack() {
 void TGMSummary::_drawBackFade() { DrawSummaryVeil(alpha); }
 
 void TGMSummary::_drawPanel() {
-    DrawDefaults();
+    SetDrawDefaults();
     plat::SetAlpha(alpha);
     DrawImg(panel, CurrX, CurrY);
     plat::SetAlpha(1);
@@ -396,7 +384,7 @@ void TGMSummary::draw() {
     _drawPanel();
     _drawWyniki();
     _drawElementsLayer(0, 0);
-    DrawDefaults();
+    SetDrawDefaults();
     _drawFade();
 }
 
@@ -404,16 +392,14 @@ int32_t TGMSummary::mainloop(TEkran* game, const TGunFightResult& result) {
     caller = game;
     fight = result;
     prepare();
-    do {
-        plat::Cls();
-        update();
-        draw();
-        FrameFlip();
-        if (alpha == 1 && showPer == 1 && isButtonClicked("OK")) {
-            dFade = 1;
-            if (GlobalSnd) GlobalSnd->HideDown();
-        }
-    } while (!(fade == 1 && dFade == 1));
+    runModal(
+        [this] {
+            if (alpha == 1 && showPer == 1 && isButtonClicked("OK")) {
+                dFade = 1;
+                if (GlobalSnd) GlobalSnd->HideDown();
+            }
+        },
+        [this] { return isFadedOut(); });
     caller = nullptr;
     fight.level.reset();
     return 0;

@@ -17,6 +17,7 @@
 #include "progression/level.h"
 #include "progression/screen/caption.h"
 #include "ui/img.h"
+#include "ui/modal.h"
 #include "ui/screen.h"
 
 class TM3Level;
@@ -51,14 +52,13 @@ extern std::shared_ptr<std::vector<TSummaryObjPtr>> SummaryObjects;
 // coin, tile, gold; centred handles.
 extern std::array<TImgPtr, 3> SummaryIcons;
 
-class TM3Summary : public TEkran {
+class TM3Summary : public TModalScreen {
 public:
     std::array<TImgPtr, 2> heroImg;
     std::vector<TCaptionPtr> myCaptions;
     TImgPtr panel;
     float NormalX = 512, NormalY = 384;
     float CurrX = 512, CurrY = 384;
-    float showPer = 0, dShowPer = 0;
     float tAlpha = 0, dtAlpha = 0;
     float ShowMoves = 0, ShowTiles = 0, ShowTotal = 0;
     int32_t RealTotal = 0;
@@ -83,7 +83,7 @@ public:
     virtual void _drawPanel();
     virtual void _drawData();
     virtual void _drawEffects();
-    virtual void _updateShow();
+    void _updateShow() override;
     virtual void _updateTAlpha();
     virtual void _updateShowEffect();
     virtual void Generate();
@@ -106,13 +106,12 @@ struct TGunFightResult {
     int32_t Score = 0;
 };
 
-class TGMSummary : public TEkran {
+class TGMSummary : public TModalScreen {
 public:
     TImgPtr panel;
     float NormalX = 512, NormalY = 384;
     float CurrX = 512, CurrY = 384;
     plat::Font infoFont, infoBigFont;
-    float showPer = 0, dShowPer = 0;
     int32_t ShowShots = 0, ShowBanditsShow = 0, showBanditsMissed = 0, ShowScores = 0;
 
     TEkran* caller = nullptr;
@@ -126,7 +125,7 @@ public:
     virtual void _drawBackFade();
     virtual void _drawPanel();
     virtual void _drawWyniki();
-    virtual void _updateShow();
+    void _updateShow() override;
     virtual void prepare();
     virtual int32_t mainloop(TEkran* game, const TGunFightResult& result);
 };
