@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/globals.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/hint.h"
 #include "match3/m3level.h"
 #include "platform/headless/headless.h"

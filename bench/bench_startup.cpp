@@ -3,7 +3,8 @@
 // Run from the build folder: ./bench_startup
 #include <benchmark/benchmark.h>
 
-#include "core/app.h"
+#include "app/startup.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/timing.h"
 #include "platform/headless/headless.h"

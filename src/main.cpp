@@ -5,12 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
-#include "core/globals.h"
-#include "menus/menu_wiring.h"
+#include "app/startup.h"
+#include "core/screen_loop.h"
 #include "platform/platform.h"
-#include "progression/play_wiring.h"
-#include "progression/profile.h"
 
 int main(int argc, char** argv) {
     std::string out;
@@ -28,8 +25,6 @@ int main(int argc, char** argv) {
     }
     plat::InitBackend(plat::BackendKind::Sdl);
     InitGame();
-    RegisterMainMenuScreen();
-    RegisterQuestScreens();
-    RegisterPlayScreens();
+    RegisterScreens();
     Control.mainloop();
 }

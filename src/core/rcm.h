@@ -43,8 +43,8 @@ class TRCMGroup {
 public:
     std::string _id;
     std::size_t _pos = 0;  // while reading: index just past the closing brace, 0 if none
-    std::vector<TRCMGroupPtr> _listaGrup;
-    std::vector<TRCMEntryPtr> _listaWpisow;
+    std::vector<TRCMGroupPtr> _listaGrup;     // "group list": the sub-groups
+    std::vector<TRCMEntryPtr> _listaWpisow;   // "entry list": the name = value entries
 
     TRCMGroup() = default;
     explicit TRCMGroup(std::string id) : _id(std::move(id)) {}

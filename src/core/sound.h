@@ -78,35 +78,52 @@ public:
 
     virtual ~TGlobalSnd() = default;
 
+    // Reads both tables of "data/sounds.txt" and loads the effects (music
+    // decodes on first play); nothing with NoSounds.
     virtual void setup();
     // Once per frame, from FrameUpdate.
     virtual void update();
     virtual void _setupMusic();
     virtual void _setupSounds();
+    // Decodes music track n (1-based) now, so its first play does not stall.
     virtual void _setupExctMusic(int32_t n);
     virtual void _setupExactMusic(int32_t n);
+    // The "win" tune.
     virtual void winLevel();
+    // The rain loop fades in / out on its own channel.
     virtual void PlayRain();
     virtual void StopRain();
+    // Plays the effect with that id at the player's volume; an unknown id is
+    // logged, a zero volume or NoSounds plays nothing.
     virtual void playMySound(const std::string& what);
     virtual void playMySound(const TSoundDataPtr& what);
+    // The next of the level tunes "game-1" ... in turn.
     virtual void playLevelMusic();
+    // Pauses both music channels; playMusicBack resumes (or restarts) the current track.
     virtual void stopAllMusic();
     virtual void playMusicBack();
+    // Cross-fades from the current track to the one with that id.
     virtual void playMyMusic(const std::string& what);
     virtual void playMyMusic(const TMusicDataPtr& what);
+    // Effects read their volume as they start (CountSoundVolHook), so this does nothing.
     virtual void setSoundVol(float v);
+    // Music volume 0..1; 0 stops the music, raising it from 0 restarts the current track.
     virtual void setMusicVol(float v);
+    // The table entries with that id (ignoring case), or null.
     virtual TMusicDataPtr getMusicData(const std::string& id) const;
     virtual TSoundDataPtr getSoundData(const std::string& id) const;
+    // 1 when no track is playing, so a new one starts without a cross-fade.
     virtual int32_t mustPlayNewMusic() const;
+    // Pause and resume music and rain (the window lost focus).
     virtual void pauseSounds();
     virtual void Pause();
     virtual void resumeSounds();
     virtual void UnPause();
     virtual void stopMusic();
+    // Fades the current track out with nothing after it.
     virtual void hideMusic();
 
+    // The named effects callers use instead of ids; each plays one effect.
     virtual void ___________PREDEFINE_SOUNDS___________() {}
     void ChipFall();
     void click();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 
 std::vector<plat::Image> BackdropCloudImages;
 plat::Image WaterImage;
@@ -14,9 +15,6 @@ std::vector<TBackWaterPtr> ForestWaterDrops;
 std::array<TWaterSpout, 10> WaterSpouts{};
 
 namespace {
-
-constexpr float kDegToRad = 3.14159265358979f / 180.f;
-float Sin90(float t) { return std::sin(90.f * t * kDegToRad); }
 
 int Rand(int a, int b) { return plat::RandInt(a, b); }
 float Rnd(float a, float b) { return plat::RandFloat(a, b); }
@@ -146,7 +144,7 @@ void TBackground::CountBeginTime() {
 
 void TBackground::_updateBasics() {
     CountBeginTime();
-    float s = Sin90(per);
+    float s = EaseSin(per);
     backS = BeginStartBackS - (BeginStartBackS - BeginBackS) * s;
     planS = BeginStartFirstS - (BeginStartFirstS - BeginFirstS) * s;
 }
@@ -537,7 +535,7 @@ TPanelObjPtr CreatePanelObj(const std::string& path, float hx, float hy, float x
 
 void TPanelObj::update() {
     Approach(per, dper, (dper >= per ? ShowSpeed : HideSpeed) * FrameDelta);
-    float s = Sin90(per);
+    float s = EaseSin(per);
     x = (x2 - 2 * mx + x1) * s * s + 2 * (mx - x1) * s + x1;
     y = (y2 - 2 * my + y1) * s * s + 2 * (my - y1) * s + y1;
     Rot = StartRot + (EndRot - StartRot) * s;

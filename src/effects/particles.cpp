@@ -4,18 +4,19 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
+#include "core/program_state.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
 
 std::vector<TImgPtr> ParticleImages;
 TParticlePackagePtr DefaultParticlePackage;
 
+const TStateReset kStateReset{StateLayer::Effects, [] {
+    DefaultParticlePackage.reset();
+}};
+
 namespace {
-
-constexpr float kDegToRad = 3.14159265358979f / 180.f;
-
-float SinDeg(float d) { return std::sin(d * kDegToRad); }
-float CosDeg(float d) { return std::cos(d * kDegToRad); }
 
 // The eased progress a property uses when its flag is set.
 float Ease(float per, int32_t flag) { return flag ? SinDeg(90.f * per) : per; }

@@ -1,3 +1,4 @@
+#include "core/program_state.h"
 #include "effects/pistol.h"
 
 #include <cmath>
@@ -7,6 +8,8 @@
 #include "ui/elements.h"
 
 std::array<TImgPtr, 2> PistolImages;
+
+const TStateReset kStateReset{StateLayer::Effects, [] { PistolImages.fill(nullptr); }};
 
 namespace {
 

@@ -1,3 +1,4 @@
+#include "core/program_state.h"
 #include "hiddenobject/hint_flyer.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include "platform/platform.h"
 
 std::shared_ptr<TParticlePackage> HintFlyerPackage;
+
+const TStateReset kStateReset{StateLayer::Rules, [] { HintFlyerPackage.reset(); }};
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "progression/level.h"
+#include "core/level_base.h"
 #include "ui/img.h"
 
 // Names in the item list: six columns of two rows.

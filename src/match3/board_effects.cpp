@@ -5,11 +5,18 @@
 #include <string>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
+#include "core/program_state.h"
+#include "match3/effect_hooks.h"
 #include "match3/kinds.h"
-#include "match3/m3hooks.h"
 #include "match3/m3util.h"
 
 std::vector<TGameBoardEffectPtr> BoardEffects;
+
+const TStateReset kStateReset{StateLayer::Rules, [] {
+    ClearBoardEffects();
+}};
+
 std::array<TImgPtr, 10> BoardEffectImages;
 std::array<float, 10> BoardEffectCheckPer{};
 
@@ -141,8 +148,8 @@ std::shared_ptr<TChainEffect> TChainEffect::CreateNew(int32_t n, float x, float 
     e->y = y;
     e->n = n;
     const float v = float(plat::RandInt(4, 5));
-    e->ax = v * M3CosDeg(angle);
-    e->ay = v * M3SinDeg(angle);
+    e->ax = v * CosDeg(angle);
+    e->ay = v * SinDeg(angle);
     e->FlipScaleX = flip;
     e->rotSpeed = plat::RandFloat(-4, 4);
     Add(e);

@@ -7,7 +7,7 @@
 #include "core/rcm.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/m3level.h"
 #include "match3/tile.h"
 #include "platform/platform.h"

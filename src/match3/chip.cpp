@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/sound.h"
 #include "effects/particles.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/m3level.h"
 #include "match3/m3util.h"
 #include "match3/tile.h"
@@ -47,10 +48,10 @@ void TM3Chip::CountDrawPosition() {
     actDrawY = (level ? level->my : 0.f) + (t ? t->drawY : 0.f) + ady + oAdy + AddShakeY;
 }
 
-float TM3Chip::CountChainShakeX(float a) const { return std::min(a, 8.f) * M3SinDeg(90 * CShakeX); }
-float TM3Chip::CountChainShakeY(float a) const { return std::min(a, 8.f) * M3CosDeg(90 * CShakeY); }
-float TM3Chip::CountShakeX(float a) const { return a * M3SinDeg(90 * CShakeX); }
-float TM3Chip::CountShakeY(float a) const { return a * M3CosDeg(90 * CShakeY); }
+float TM3Chip::CountChainShakeX(float a) const { return std::min(a, 8.f) * SinDeg(90 * CShakeX); }
+float TM3Chip::CountChainShakeY(float a) const { return std::min(a, 8.f) * CosDeg(90 * CShakeY); }
+float TM3Chip::CountShakeX(float a) const { return a * SinDeg(90 * CShakeX); }
+float TM3Chip::CountShakeY(float a) const { return a * CosDeg(90 * CShakeY); }
 
 bool TM3Chip::isChipInChain() const {
     auto game = Game();
@@ -122,7 +123,7 @@ void TM3Chip::draw() {
 }
 
 void TM3Chip::updateShakeAxis(float& cur, float& target) {
-    cur = M3Approach(cur, target, 0.3f * FrameDelta);
+    cur = Approached(cur, target, 0.3f * FrameDelta);
     if (cur == target) target = float(plat::RandInt(-1, 1));
 }
 
@@ -165,12 +166,12 @@ void TM3Chip::StopShake() { AddShakeX = AddShakeY = 0; }
 void TM3Chip::Destroy_update_Basic() {
     const float t = statePer;
     if (t < 0.5f) {
-        const float s = M3SinDeg(90 * t / 0.5f);
+        const float s = SinDeg(90 * t / 0.5f);
         scale = 1 + 0.25f * s;
         rot = 0;
         lightAlpha = 0.75f * s;
     } else {
-        const float s = M3SinDeg(90 * (t - 0.5f) / 0.5f);
+        const float s = SinDeg(90 * (t - 0.5f) / 0.5f);
         scale = 1.25f - 1.25f * s;
         lightAlpha = 0.75f - 0.75f * s;
     }
@@ -317,15 +318,15 @@ bool TM3Chip::_updateState() {
     return false;
 }
 
-void TM3Chip::_updateStatePer() { statePer = M3Approach(statePer, dStatePer, statePerSpeed * FrameDelta); }
+void TM3Chip::_updateStatePer() { statePer = Approached(statePer, dStatePer, statePerSpeed * FrameDelta); }
 
 void TM3Chip::_updatePicked() {
-    pickedPer = M3Approach(pickedPer, dPickedPer, 0.05f * FrameDelta);
+    pickedPer = Approached(pickedPer, dPickedPer, 0.05f * FrameDelta);
     rot = 30 * pickedPer - 15;
 }
 
-void TM3Chip::_updateAlpha() { alpha = M3Approach(alpha, dAlpha, 0.05f * FrameDelta); }
-void TM3Chip::_updateScale() { scale = M3Approach(scale, dScale, 0.05f * FrameDelta); }
+void TM3Chip::_updateAlpha() { alpha = Approached(alpha, dAlpha, 0.05f * FrameDelta); }
+void TM3Chip::_updateScale() { scale = Approached(scale, dScale, 0.05f * FrameDelta); }
 
 void TM3Chip::_updateAnim() {
     if (!cd || cd->anims.empty()) return;
@@ -350,8 +351,8 @@ void TM3Chip::_updateAnim() {
 }
 
 void TM3Chip::_updateOverAdd() {
-    oAdx = M3Approach(oAdx, dOadx, (dOadx > oAdx ? 1.f : 0.25f) * FrameDelta);
-    oAdy = M3Approach(oAdy, dOady, (dOady > oAdy ? 1.f : 0.25f) * FrameDelta);
+    oAdx = Approached(oAdx, dOadx, (dOadx > oAdx ? 1.f : 0.25f) * FrameDelta);
+    oAdy = Approached(oAdy, dOady, (dOady > oAdy ? 1.f : 0.25f) * FrameDelta);
 }
 
 bool TM3Chip::update() {

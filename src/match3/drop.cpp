@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "effects/particles.h"
+#include "match3/board.h"
 #include "match3/chip.h"
-#include "match3/game.h"
 #include "match3/m3level.h"
 #include "match3/m3util.h"
 #include "match3/tile.h"
@@ -126,8 +127,8 @@ TM3DropPtr NewM3Explode(const std::shared_ptr<TM3Tile>& t, float angle, int32_t 
     e->x = t->ActDrawX;
     e->y = t->actDrawY;
     const float v = float(plat::RandInt(7, 9));
-    e->ax = v * M3CosDeg(angle - 180);
-    e->ay = v * M3SinDeg(angle - 180);
+    e->ax = v * CosDeg(angle - 180);
+    e->ay = v * SinDeg(angle - 180);
     e->WaitTime = plat::Millisecs() + delay;
     AddToGame(e, t->Game());
     return e;

@@ -1,7 +1,7 @@
 #include "match3/finder.h"
 
 #include "match3/chip.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/m3level.h"
 #include "match3/tile.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/mathutil.h"
+#include "core/program_state.h"
 #include "match3/chip.h"
 #include "match3/kinds.h"
 #include "match3/m3util.h"
@@ -10,6 +12,10 @@
 #include "platform/platform.h"
 
 std::vector<TM3FlyingTilePtr> FlyingTiles;
+
+const TStateReset kStateReset{StateLayer::Rules, [] {
+    ClearFlyingTiles();
+}};
 
 namespace {
 
@@ -100,21 +106,21 @@ void TM3FlyingTile::_updatePer() {
 }
 
 void TM3FlyingTile::_updatePosition() {
-    p = M3SinDeg(90 * per);
+    p = SinDeg(90 * per);
     const float pp = p * p;
     x = (x2 - 2 * mx + x1) * pp + 2 * (mx - x1) * p + x1;
     y = (y2 - 2 * my + y1) * pp + 2 * (my - y1) * p + y1;
 }
 
 void TM3FlyingTile::_update_TYPE_BeginLevel() {
-    const float s = M3SinDeg(90 * per);
+    const float s = SinDeg(90 * per);
     Alpha = s;
     Scale = s;
     Rotation = 360 * s;
 }
 
 void TM3FlyingTile::_update_TYPE_WinLevel() {
-    const float s = M3SinDeg(90 * per);
+    const float s = SinDeg(90 * per);
     Alpha = 1 - s;
     Scale = 1;
     Rotation = 360 * s;
@@ -123,7 +129,7 @@ void TM3FlyingTile::_update_TYPE_WinLevel() {
 void TM3FlyingTile::_update_TYPE_LoseLevel() {
     Alpha = 1;
     Scale = 1;
-    Rotation = 90 * M3SinDeg(90 * per);
+    Rotation = 90 * SinDeg(90 * per);
 }
 
 void TM3FlyingTile::_updateByType() {

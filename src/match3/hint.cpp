@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "match3/m3util.h"
 #include "match3/tile.h"
 #include "platform/platform.h"
@@ -43,7 +44,7 @@ int32_t THintPack::update() {
         }
         if (alpha[i] == dAlpha[i]) continue;
         const bool rising = dAlpha[i] > alpha[i];
-        alpha[i] = M3Approach(alpha[i], dAlpha[i], 0.05f * FrameDelta);
+        alpha[i] = Approached(alpha[i], dAlpha[i], 0.05f * FrameDelta);
         if (alpha[i] == dAlpha[i] && i + 1 == n) {
             if (rising)
                 hideTime = now + 2000;

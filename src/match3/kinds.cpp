@@ -2,7 +2,7 @@
 
 #include "core/globals.h"
 #include "core/textfile.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "platform/platform.h"
 
 std::array<TImgPtr, 4> FrameSides;

@@ -8,7 +8,7 @@
 #include "core/strutil.h"
 #include "match3/character.h"
 #include "match3/chip.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/m3util.h"
 #include "match3/tile.h"
 #include "platform/platform.h"

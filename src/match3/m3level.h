@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/level_base.h"
 #include "match3/kinds.h"
-#include "progression/level.h"
 
 class TM3Game;
 class TM3Tile;

@@ -7,8 +7,3 @@
 // A number field of a data record as an integer (read as a float and
 // truncated, like every number in our data files); text that is not a number reads 0.
 int32_t M3ParseInt(std::string_view text);
-// x moved towards target by at most step (never past it).
-float M3Approach(float x, float target, float step);
-// Sine and cosine of an angle in degrees.
-float M3SinDeg(float degrees);
-float M3CosDeg(float degrees);

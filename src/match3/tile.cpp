@@ -4,15 +4,16 @@
 #include <cstdio>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/timing.h"
 #include "effects/particles.h"
+#include "match3/board.h"
 #include "match3/character.h"
 #include "match3/chip.h"
 #include "match3/drop.h"
-#include "match3/game.h"
-#include "match3/m3hooks.h"
+#include "match3/effect_hooks.h"
 #include "match3/m3level.h"
 #include "match3/m3util.h"
 #include "platform/platform.h"
@@ -128,7 +129,7 @@ void TM3Tile::drawLightAlpha() {
 }
 
 void TM3Tile::drawOver() {
-    oA = M3Approach(oA, doA, (doA > oA ? 0.05f : 0.025f) * FrameDelta);
+    oA = Approached(oA, doA, (doA > oA ? 0.05f : 0.025f) * FrameDelta);
     if (oA == 0) return;
     const float keep = plat::GetAlpha();
     plat::SetAlpha(oA * 0.3f);
@@ -262,7 +263,7 @@ void TM3Tile::updateLightUp() {
         startedLightUp = 1;
     }
     if (!startedLightUp) return;
-    LightAlpha = M3Approach(LightAlpha, dLightAlpha, 0.05f * FrameDelta);
+    LightAlpha = Approached(LightAlpha, dLightAlpha, 0.05f * FrameDelta);
     if (dLightAlpha == 1 && LightAlpha >= 1) {
         dLightAlpha = 0;
     } else if (dLightAlpha == 0 && LightAlpha <= 0) {

@@ -3,34 +3,29 @@
 #include <cmath>
 #include <utility>
 
-#include "core/app.h"
 #include "core/globals.h"
-#include "core/options.h"
+#include "core/mathutil.h"
+#include "core/program_state.h"
+#include "core/screen_loop.h"
 #include "core/sound.h"
 #include "core/textfile.h"
 #include "core/timing.h"
-#include "menus/menu_hooks.h"
-#include "menus/modals.h"
+#include "menus/continue_game.h"
+#include "modals/modals.h"
+#include "modals/options_screen.h"
+#include "modals/player_hooks.h"
 #include "ui/elements.h"
 #include "ui/text.h"
 
 std::vector<TImgPtr> CloudImages;
 TMainMenuPtr MainMenu;
 
+const TStateReset kStateReset{StateLayer::Menus, [] {
+    MainMenu.reset();
+    CloudImages.clear();
+}};
+
 namespace {
-
-constexpr float kDeg = float(M_PI) / 180.f;
-float SinD(float deg) { return std::sin(deg * kDeg); }
-// Eased progress of a 0..1 value.
-float Ease(float t) { return SinD(90.f * t); }
-
-void DrawDefaults() {
-    plat::SetColor(255, 255, 255);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetAlpha(1);
-    plat::SetRotation(0);
-    plat::SetScale(1, 1);
-}
 
 constexpr int kSandClouds = 36;
 
@@ -98,14 +93,14 @@ void TTitleHero::reset() {
 void TTitleHero::update() {
     if (plat::Millisecs() < waitTime) return;
     ApproachValue(per, dPer, speed * FrameDelta);
-    const float s = Ease(per);
+    const float s = EaseSin(per);
     // A quadratic curve from the start through the control point to the end.
     x = (float(x1 + x2) - 2 * mx) * s * s + 2 * (mx - float(x1)) * s + float(x1);
     y = (float(y1 + y2) - 2 * my) * s * s + 2 * (my - float(y1)) * s + float(y1);
 }
 
 void TTitleHero::draw() {
-    DrawDefaults();
+    SetDrawDefaults();
     plat::SetAlpha(std::min(per / 0.25f, 1.f));
     DrawImg(img, x, y);
     plat::SetAlpha(1);
@@ -142,7 +137,7 @@ void TLogo::update() {
 
 void TLogo::_drawLogo() {
     update();
-    DrawDefaults();
+    SetDrawDefaults();
     DrawImg(img, x, y);
 }
 
@@ -220,16 +215,16 @@ void TMainMenu::setup() {
 // ---------------------------------------------------------------- the menu: drawing
 
 void TMainMenu::_drawBack() {
-    DrawDefaults();
-    const float s = 1.2f - 0.2f * Ease(per);
+    SetDrawDefaults();
+    const float s = 1.2f - 0.2f * EaseSin(per);
     plat::SetScale(s, s);
     DrawImg(back, 512, 384);
     plat::SetScale(1, 1);
 }
 
 void TMainMenu::_drawFirstPlan() {
-    DrawDefaults();
-    const float s = 1.1f - 0.1f * Ease(per);
+    SetDrawDefaults();
+    const float s = 1.1f - 0.1f * EaseSin(per);
     plat::SetScale(s, s);
     DrawImg(firstPlan, 512, 384);
     _drawSand();
@@ -240,7 +235,7 @@ void TMainMenu::_drawFirstPlan() {
 
 void TMainMenu::_drawSand() {
     for (auto& c : sandClouds) c->draw();
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 void TMainMenu::_drawHeroes() {
@@ -256,9 +251,9 @@ void TMainMenu::_drawGrayImage() {
 
 void TMainMenu::_drawLogo() {
     DrawParticles(package);
-    DrawDefaults();
+    SetDrawDefaults();
     logo->draw();
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 float TMainMenu::GetProfileW() { return TextWidthIn(font, txtProfileString); }
@@ -274,13 +269,13 @@ float TMainMenu::GetProfileH() {
 float TMainMenu::GetProfileX() {
     const float D = 320 + TextWidthIn(font, txtProfileString + "ABC");
     const int w = int(GetProfileW());
-    return (320 - D) + D * Ease(ProfilePer) - float(w / 2);
+    return (320 - D) + D * EaseSin(ProfilePer) - float(w / 2);
 }
 
 float TMainMenu::GetProfileY() { return 50; }
 
 void TMainMenu::_drawProfile() {
-    DrawDefaults();
+    SetDrawDefaults();
     plat::SetFont(font);
     const float x = GetProfileX(), y = GetProfileY();
     if (dProfileOver == 0) {

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <optional>
 
-#include "core/app.h"
 #include "core/globals.h"
+#include "core/mathutil.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
+#include "core/screen_loop.h"
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
@@ -21,9 +23,12 @@ TProfileManagerHooks ProfileManagerHooks;
 // before the loading sequence has run.
 TProfileManagerPtr ProfileManager = std::make_shared<TProfileManager>();
 
-namespace {
+const TStateReset kStateReset{StateLayer::Menus, [] {
+    ProfileManagerHooks = {};
+    ProfileManager.reset();
+}};
 
-float EaseSin(float t) { return std::sin(t * float(M_PI) / 2); }
+namespace {
 
 bool HasGroup(const TRCMFile& f, const std::string& groupPath) {
     return f.getGroup(SplitString(groupPath + "::-", "::")) != nullptr;
@@ -323,8 +328,6 @@ void TProfileManager::draw() {
 
 // ---------------------------------------------------------------- updating
 
-void TProfileManager::_updateShow() { ApproachValue(showPer, dShowPer, 0.05f * FrameDelta); }
-
 void TProfileManager::_updateProfiles() {
     const int full = int32_t(profiles.size()) >= ProfileLimit;
     SetELState("NEW", full ? 0 : 1, full ? 0 : 1);
@@ -362,22 +365,19 @@ void TProfileManager::prepare() {
 
 int32_t TProfileManager::mainloop() {
     prepare();
-    for (;;) {
-        plat::Cls();
-        update();
-        draw();
-        FrameFlip();
-        // Escape and Enter close the list as OK does.
-        const bool key = ReadAnswerKey() != NoAnswerKey;
-        if (isButtonClicked("OK") || (key && dShowPer == 1)) goOk();
-        // While the panel slides away nothing else opens over it.
-        if (dShowPer == 1) {
-            if (isButtonClicked("NEW")) goNew();
-            if (isButtonClicked("DELETE")) goDelete();
-            if (isButtonClicked("RENAME")) goRename();
-        }
-        if (showPer == 0 && dShowPer == 0) break;
-    }
+    runModal(
+        [this] {
+            // Escape and Enter close the list as OK does.
+            const bool key = ReadAnswerKey() != NoAnswerKey;
+            if (isButtonClicked("OK") || (key && dShowPer == 1)) goOk();
+            // While the panel slides away nothing else opens over it.
+            if (dShowPer == 1) {
+                if (isButtonClicked("NEW")) goNew();
+                if (isButtonClicked("DELETE")) goDelete();
+                if (isButtonClicked("RENAME")) goRename();
+            }
+        },
+        [this] { return isSlidAway(); });
     return 0;
 }
 

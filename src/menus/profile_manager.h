@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "progression/profile.h"
 #include "ui/img.h"
+#include "ui/modal.h"
 #include "ui/screen.h"
 
 // The largest number of profiles; NEW disappears when the list holds that many.
@@ -41,7 +42,7 @@ struct TProfileManagerHooks {
 };
 extern TProfileManagerHooks ProfileManagerHooks;
 
-class TProfileManager : public TEkran {
+class TProfileManager : public TModalScreen {
 public:
     static constexpr int32_t kListVersion = 1;
     // Entries read from a list file at most (a broken count cannot stall loading).
@@ -49,7 +50,6 @@ public:
 
     TImgPtr panel;
     std::vector<TProfilePtr> profiles;
-    float showPer = 0, dShowPer = 0;
     std::string txtPlayer;
     std::string txtPlayers;
     std::string txtAreYouSureToDelete;
@@ -79,7 +79,6 @@ public:
     virtual void _drawBack();
     virtual void _drawPanel();
     virtual void _drawProfiles();
-    virtual void _updateShow();
     virtual void _updateProfiles();
     virtual void prepare();
     // Runs the screen until its panel has slid away; returns 0.

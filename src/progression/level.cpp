@@ -2,62 +2,20 @@
 
 #include <cstdio>
 
+#include "core/program_state.h"
 #include "core/globals.h"
 #include "core/rcm.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/m3level.h"
 #include "platform/platform.h"
 
-std::array<int32_t, kMovesTableSize> MovesPerLevel{};
 // Created here so a lookup before start-up finds an empty registry, not nothing.
 TLevelManagerPtr LevelManager = std::make_shared<TLevelManager>();
 std::function<TLevelPtr(const std::string& path)> HiddenObjectLevelLoader;
 
-void ShowLevelNotification(const std::string& text) {
-    plat::DebugLog(text);
-    plat::MessageBox(AppName, text);
-}
-
-// ------------------------------------------------------------------ TLevel
-
-void TLevel::SetupMoves() {
-    auto f = LoadRCMFile(DataRoot + "data/HowManyMoves.txt");
-    for (int n = 1; n <= kMovesTableSize; ++n)
-        MovesPerLevel[std::size_t(n - 1)] = TruncToInt(f->getFloat("moves::level" + std::to_string(n)));
-}
-
-int32_t MovesForLevel(int32_t levelId) {
-    if (levelId < 1 || levelId > kMovesTableSize) return 0;
-    return MovesPerLevel[std::size_t(levelId - 1)];
-}
-
-void TLevel::updateTime() {
-    const int32_t now = plat::Millisecs();
-    if (now <= NextSecondTime) return;
-    NextSecondTime = now + 1000;
-    if (++seconds >= 60) {
-        seconds = 0;
-        if (++minutes >= 60) {
-            minutes = 0;
-            ++hours;
-        }
-    }
-}
-
-std::string TLevel::GetTimeString() const {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", int(hours), int(minutes), int(seconds));
-    return buf;
-}
-
-void TLevel::PutTimeString(const std::string& text) {
-    const auto pieces = SplitString(text, ":");
-    if (pieces.size() > 0) hours = ParseIntPrefix(pieces[0]);
-    if (pieces.size() > 1) minutes = ParseIntPrefix(pieces[1]);
-    if (pieces.size() > 2) seconds = ParseIntPrefix(pieces[2]);
-}
+const TStateReset kStateReset{StateLayer::Story, [] { HiddenObjectLevelLoader = nullptr; }};
 
 // ------------------------------------------------------------------ registry
 

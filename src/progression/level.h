@@ -1,9 +1,6 @@
-// The story's level sequence and what every playable level shares.
-//
-// "data/levels.txt" lists the levels three lines at a time (a free comment,
-// the kind keyword, the level file); "data/HowManyMoves.txt" holds the move
-// allowance of each level id. TLevel is the base of the match-3, hidden-object
-// and gunfight levels and carries the clock of time actually played.
+// The story's level sequence: "data/levels.txt" lists the levels three lines
+// at a time (a free comment, the kind keyword, the level file). The level
+// base every kind shares is core/level_base.h.
 #pragma once
 
 #include <array>
@@ -13,42 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/level_base.h"
+
 // Level kinds, as stored in the registry and the profile.
 enum LevelKind : int32_t {
     LevelKindMatch3 = 0,
     LevelKindHiddenObject = 1,
     LevelKindGnomeGame = 2,
 };
-
-class TLevel {
-public:
-    int32_t seconds = 0;
-    int32_t minutes = 0;
-    int32_t hours = 0;
-    int32_t NextSecondTime = 0;   // millisecond clock after which the next second counts
-
-    virtual ~TLevel() = default;
-
-    // Fills MovesPerLevel from "data/HowManyMoves.txt" (missing entries read 0).
-    static void SetupMoves();
-    // Releases what the level holds before the profile drops it.
-    virtual void Free() {}
-    // Counts at most one second per call, so time spent outside play (pauses,
-    // other screens, a stalled frame) is never added in a lump.
-    virtual void updateTime();
-    // "hh:mm:ss", two digits each (more for 100 hours and up).
-    virtual std::string GetTimeString() const;
-    // Sets the clock from "h:m:s"; missing pieces keep their field, a piece
-    // that is not a number reads 0.
-    virtual void PutTimeString(const std::string& text);
-};
-using TLevelPtr = std::shared_ptr<TLevel>;
-
-// Move allowance per level id: entry n-1 belongs to level n.
-constexpr int kMovesTableSize = 100;
-extern std::array<int32_t, kMovesTableSize> MovesPerLevel;
-// The allowance of a level id; 0 outside the table.
-int32_t MovesForLevel(int32_t levelId);
 
 // One entry of the registry.
 class TLevelData {
@@ -111,7 +80,3 @@ extern std::function<TLevelPtr(const std::string& path)> HiddenObjectLevelLoader
 // an unknown kind gives null. Match-3 levels are built on the board game
 // of the match-3 screen (M3Game) and initialised with initFlag.
 TLevelPtr LoadLevel(const std::string& path, int32_t kind, int32_t initFlag);
-
-// The modal notification the registry and loaders show (player closes it,
-// play goes on).
-void ShowLevelNotification(const std::string& text);

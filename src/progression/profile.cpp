@@ -3,18 +3,23 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/app.h"
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
+#include "core/screen_loop.h"
 #include "core/strutil.h"
 #include "core/userfiles.h"
 #include "effects/background.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/m3level.h"
 #include "platform/encoding.h"
 #include "platform/platform.h"
 
 TQuestHooks QuestHooks;
+
+const TStateReset kStateReset{StateLayer::Story, [] {
+    QuestHooks = {};
+}};
 
 namespace {
 

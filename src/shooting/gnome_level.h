@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "progression/level.h"
+#include "core/level_base.h"
 #include "ui/img.h"
 
 class TGnome;

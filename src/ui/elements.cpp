@@ -4,12 +4,19 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
 #include "core/timing.h"
 
 std::vector<TClassPtr> Classes;
+
+const TStateReset kStateReset{StateLayer::Ui, [] {
+    Classes.clear();
+    ButtonBackImages.fill(nullptr);
+}};
+
 std::array<TImgPtr, kButtonBackCount> ButtonBackImages;
 const std::array<const char*, kButtonBackCount> ButtonBackImagePaths = {
     "gfx/gui/button_back.png",         "gfx/gui/button_back_1.png",       "gfx/gui/button_back_2.png",
@@ -60,16 +67,6 @@ void ReadSubIds(const TRCMFile& f, const std::string& p, TScreenElement& e) {
 }
 
 }  // namespace
-
-void ApproachValue(float& value, float target, float step) {
-    if (value < target) {
-        value += step;
-        if (value > target) value = target;
-    } else if (value > target) {
-        value -= step;
-        if (value < target) value = target;
-    }
-}
 
 // ---------------------------------------------------------------- styles
 

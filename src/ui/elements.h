@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/mathutil.h"
 #include "platform/platform.h"
 #include "ui/img.h"
 #include "ui/text.h"
@@ -156,10 +157,6 @@ public:
 private:
     void drawCaption();
 };
-
-// Steps `value` toward `target` by `step` and stops on it (every animated
-// level of the buttons and screens moves this way).
-void ApproachValue(float& value, float target, float step);
 
 // Element readers for element n ("elements::element" + n) of an element
 // file. The image reader passes queued/deferred to LoadImg.

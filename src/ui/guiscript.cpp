@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/textfile.h"

@@ -1,11 +1,18 @@
 #include "ui/img.h"
 
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
 #include "core/timing.h"
 
 TTextureCacheList TextureCache;
+
+const TStateReset kStateReset{StateLayer::Caches, [] {
+    ResourceQueue.clear();
+    TextureCache.clearAll();
+}};
+
 std::vector<TProgramResPtr> ResourceQueue;
 std::function<void()> LoadingProgressHook;
 

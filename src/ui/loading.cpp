@@ -2,15 +2,22 @@
 
 #include <algorithm>
 
-#include "core/app.h"
 #include "core/globals.h"
+#include "core/program_state.h"
+#include "core/screen_loop.h"
 #include "core/textfile.h"
 #include "core/timing.h"
-#include "menus/main_menu.h"
 #include "ui/elements.h"
 #include "ui/text.h"
 
 TSplashPtr Splash;
+TLoadingHooks LoadingHooks;
+
+const TStateReset kStateReset{StateLayer::Ui, [] {
+    Splash.reset();
+    LoadingHooks = {};
+    LoadingScr::Reset();
+}};
 
 // ---------------------------------------------------------------- splash
 
@@ -111,7 +118,7 @@ void LoadingScr::Reset() {
 void LoadingScr::Setup() {
     font = GetFont(DataRoot + "gfx/fonts/font.ttf", 52);
     text = GetTxtLine(LoadTxtFile(DataRoot + "txt/#LANG#/loading.txt"), 1);
-    if (MainMenu) MainMenu->SetupForLoadingScreen();
+    if (LoadingHooks.setupBackdrop) LoadingHooks.setupBackdrop();
     bulletImg = LoadImg(DataRoot + "gfx/gui/loading/bullet.png");
     MidHandleImg(bulletImg);
     buttonBackImg = LoadImg(DataRoot + "gfx/gui/button_back.png");
@@ -155,11 +162,7 @@ void LoadingScr::draw() {
     plat::SetAlpha(loadingAlpha);
     plat::SetRotation(0);
     plat::SetScale(1, 1);
-    if (MainMenu) {
-        MainMenu->_drawBack();
-        MainMenu->_drawFirstPlan();
-        MainMenu->_drawStripes(1);
-    }
+    if (LoadingHooks.drawBackdrop) LoadingHooks.drawBackdrop(false);
     plat::SetColor(255, 255, 255);
     plat::SetBlend(plat::ALPHABLEND);
     plat::SetRotation(0);
@@ -224,11 +227,7 @@ void LoadingScr::Start() {
 
 namespace {
 void DrawMenuBackdrop() {
-    if (!MainMenu) return;
-    MainMenu->_drawBack();
-    MainMenu->_drawFirstPlan();
-    MainMenu->_drawShadow(0);
-    MainMenu->_drawStripes(1);
+    if (LoadingHooks.drawBackdrop) LoadingHooks.drawBackdrop(true);
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,16 @@ public:
 };
 using TSplashPtr = std::shared_ptr<TSplash>;
 extern TSplashPtr Splash;
+
+// The loading screen draws the main menu's backdrop, which is built far above
+// it; the start-up points these at the menu. Unset, it draws on black.
+struct TLoadingHooks {
+    // Loads what the backdrop needs before the first loading frame.
+    std::function<void()> setupBackdrop;
+    // Sky, first plan and stripes; with the menu's shadow when asked.
+    std::function<void(bool withShadow)> drawBackdrop;
+};
+extern TLoadingHooks LoadingHooks;
 
 // The loading screen. One per run, so its state is class-level. Every step
 // of the loading sequence and every queued picture calls AddProgress, which

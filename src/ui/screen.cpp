@@ -4,14 +4,21 @@
 #include <functional>
 #include <unordered_set>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
+#include "core/mathutil.h"
+#include "core/program_state.h"
 #include "core/rcm.h"
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/timing.h"
 
 TScreenHooks ScreenHooks;
+
+const TStateReset kStateReset{StateLayer::Ui, [] {
+    ScreenHooks = {};
+    TEkran::ReleaseShared();
+}};
 
 TImgPtr TEkran::ShadowImg;
 TImgPtr TEkran::StripeUpImg;

@@ -43,6 +43,9 @@ extern TScreenHooks ScreenHooks;
 // White, opaque, alpha blending, scale 1, no rotation.
 void SetDrawDefaults();
 
+// TEkran ("screen"): update() moves the screen one frame on (input, timers,
+// animated levels, no drawing); draw() paints the current state and changes
+// nothing, so a modal screen may draw its frozen caller any number of times.
 class TEkran {
 public:
     std::shared_ptr<TGui> gui;
@@ -51,11 +54,11 @@ public:
     std::vector<TScreenElementPtr> allElements;
     float alpha = 1, dAlpha = 1, aSpeed = 0.05f;
     float fade = 0, dFade = 0, fSpeed = 0.05f;
-    float per = 0, dPer = 0, pSpeed = 0.05f;
+    float per = 0, dPer = 0, pSpeed = 0.05f;   // a screen's own 0..1 progress and its target
     float fade2 = 0, dFade2 = 0, f2Speed = 0.05f;
     float greyA = 0, dGreyA = 0;
     int CounterSize = 0;
-    int wynik = 0;          // the screen id the main loop returns
+    int wynik = 0;          // "result": the screen id the main loop returns
     int _exit = 0;
     std::string ElementsUrl;
 

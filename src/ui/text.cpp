@@ -1,5 +1,6 @@
 #include "ui/text.h"
 
+#include "core/program_state.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
 
@@ -58,6 +59,10 @@ plat::Font GetFont(const std::string& path, int size) {
 const std::vector<std::shared_ptr<TMyFont>>& FontCache() { return Cache(); }
 
 void ClearFontCache() { Cache().clear(); }
+
+const TStateReset kStateReset{StateLayer::Caches, [] {
+    ClearFontCache();
+}};
 
 float TextWidthIn(const plat::Font& font, const std::string& text) {
     MeasureIn measure(font);

@@ -1,8 +1,9 @@
 #include <cmath>
 
-#include "core/app.h"
+#include "app/startup.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
-#include "core/options.h"
+#include "modals/options_screen.h"
 #include "core/timing.h"
 #include "test_support.h"
 

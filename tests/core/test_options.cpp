@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
-#include "core/options.h"
 #include "core/rcm.h"
 #include "core/sound.h"
 #include "core/timing.h"
+#include "modals/options_screen.h"
 #include "test_support.h"
 #include "ui/elements.h"
 #include "ui/guiscript.h"

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/timing.h"
 #include "test_support.h"

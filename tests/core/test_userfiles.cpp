@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/userfiles.h"
 #include "platform/encoding.h"

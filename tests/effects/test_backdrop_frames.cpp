@@ -3,12 +3,12 @@
 // person to look at; plus a frame of particles and captions over a backdrop.
 #include <filesystem>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/timing.h"
 #include "effects/background.h"
 #include "effects/particles.h"
-#include "progression/caption.h"
+#include "progression/screen/caption.h"
 #include "test_support.h"
 
 namespace hl = plat::headless;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/globals.h"
-#include "progression/caption.h"
+#include "progression/screen/caption.h"
 #include "test_support.h"
 
 namespace hl = plat::headless;

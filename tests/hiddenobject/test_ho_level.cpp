@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "hiddenobject/ho_level.h"
 #include "platform/headless/headless.h"

@@ -15,8 +15,8 @@
 #include "hiddenobject/screen/ho_screen.h"
 #include "hiddenobject/screen/ho_wiring.h"
 #include "progression/level.h"
-#include "progression/map_screen.h"
-#include "progression/play_wiring.h"
+#include "progression/screen/map_screen.h"
+#include "app/play_wiring.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;

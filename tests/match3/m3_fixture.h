@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/timing.h"
 #include "match3/chip.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/m3level.h"
 #include "match3/tile.h"
 #include "test_support.h"

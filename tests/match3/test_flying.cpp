@@ -7,7 +7,7 @@
 #include "m3_fixture.h"
 #include "match3/board_effects.h"
 #include "match3/flying.h"
-#include "match3/m3hooks.h"
+#include "match3/effect_hooks.h"
 
 namespace hl = plat::headless;
 using m3test::Board;
@@ -17,7 +17,7 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60;
 
-float SinDeg(float d) { return float(std::sin(double(d) * 3.14159265358979323846 / 180.0)); }
+float SinOfDegrees(float d) { return float(std::sin(double(d) * 3.14159265358979323846 / 180.0)); }
 
 // A red ground layer (kind 2, wearing down to kind 1) and a blue piece, with
 // the fixture's obstacles: the copies and the tile crash have pictures to show.
@@ -83,7 +83,7 @@ TEST_F(Flights, LevelBeginCopyWaitsInvisiblyThenGrowsInAndHandsTheCellBack) {
     while (f->per < 1) {
         FlyFrame();
         ASSERT_EQ(f->isStarted, 1);
-        const float p = SinDeg(90 * f->per);
+        const float p = SinOfDegrees(90 * f->per);
         EXPECT_NEAR(f->x, 100 + (x2 - 100) * (2 * p - p * p), 0.01);
         EXPECT_NEAR(f->y, 700 + (y2 - 700) * (2 * p - p * p), 0.01);
         EXPECT_FLOAT_EQ(f->Alpha, p);

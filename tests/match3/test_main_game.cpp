@@ -9,21 +9,21 @@
 #include <map>
 
 #include "../menus/menu_support.h"
+#include "app/play_wiring.h"
 #include "core/sound.h"
 #include "match3/board_effects.h"
 #include "match3/chip.h"
 #include "match3/flying.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/hint.h"
 #include "match3/m3level.h"
-#include "match3/main_game.h"
-#include "match3/powerup.h"
+#include "match3/screen/match3_screen.h"
+#include "match3/screen/powerup.h"
 #include "match3/tile.h"
 #include "progression/level.h"
-#include "progression/map_screen.h"
-#include "progression/play_wiring.h"
-#include "progression/shop_screen.h"
-#include "progression/summary.h"
+#include "progression/screen/map_screen.h"
+#include "progression/screen/shop_screen.h"
+#include "progression/screen/summary.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;

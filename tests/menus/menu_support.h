@@ -10,27 +10,27 @@
 #include <functional>
 #include <string>
 
-#include "core/app.h"
 #include "core/globals.h"
-#include "core/options.h"
+#include "core/program_state.h"
+#include "core/screen_loop.h"
 #include "core/timing.h"
 #include "effects/particles.h"
-#include "menus/main_menu.h"
-#include "menus/menu_hooks.h"
-#include "menus/modals.h"
-#include "menus/profile_manager.h"
+#include "match3/board.h"
 #include "match3/board_effects.h"
 #include "match3/flying.h"
-#include "match3/game.h"
-#include "match3/main_game.h"
-#include "match3/powerup.h"
-#include "hiddenobject/screen/ho_screen.h"
-#include "progression/map_screen.h"
-#include "progression/shop_screen.h"
-#include "progression/summary.h"
-#include "shooting/screen/gnome_game.h"
+#include "match3/screen/match3_screen.h"
+#include "match3/screen/powerup.h"
+#include "menus/continue_game.h"
+#include "menus/main_menu.h"
+#include "menus/profile_manager.h"
+#include "modals/modals.h"
+#include "modals/options_screen.h"
+#include "modals/player_hooks.h"
 #include "platform/headless/headless.h"
 #include "progression/profile.h"
+#include "progression/screen/map_screen.h"
+#include "progression/screen/shop_screen.h"
+#include "progression/screen/summary.h"
 #include "test_support.h"
 #include "ui/elements.h"
 #include "ui/img.h"
@@ -151,57 +151,11 @@ inline int RedPixels(float x0, float y0, float x1, float y1) {
     return n;
 }
 
-// Drops every program-wide object the menus and the start-up make, so each
-// test starts from nothing (pictures and fonts belong to the test's renderer).
+// Drops every program-wide object, so each test starts from nothing
+// (pictures and fonts belong to the test's renderer).
 inline void ResetMenuWorld() {
     RunningScripts().clear();
-    MenuProfileHooks = {};
-    ProfileManagerHooks = {};
-    OptionsHooks = {};
-    ScreenHooks = {};
-    ClearSaveHooks();
-    Control.screens.clear();
-    ScreenId = ScreenMainMenu;
-    Splash.reset();
-    MainMenu.reset();
-    EnterText.reset();
-    PopUp.reset();
-    ContinueGame.reset();
-    PauseGame.reset();
-    MainGame.reset();
-    M3Game.reset();
-    MapScreen.reset();
-    ShopScreen.reset();
-    M3Summary.reset();
-    GMSummary.reset();
-    HOGame.reset();
-    HOFlyers.clear();
-    ItemFonts.fill(nullptr);
-    StrikeImage.reset();
-    HintFlyerPackage.reset();
-    HOStoryHooks = {};
-    HiddenObjectLevelLoader = nullptr;
-    GnomeGame.reset();
-    GnomeGameHooks = {};
-    QuestHooks = {};
-    PowerUpButtons.clear();
-    ClearFlyingTiles();
-    ClearBoardEffects();
-    ClearEffectObjs();
-    ClearImageFantoms();
-    ProfileManager.reset();
-    Options.reset();
-    ActProfile.reset();
-    PistolImages.fill(nullptr);
-    CloudImages.clear();
-    DefaultParticlePackage.reset();
-    LoadingScr::Reset();
-    ResourceQueue.clear();
-    ClearFontCache();
-    Classes.clear();
-    ButtonBackImages.fill(nullptr);
-    TEkran::ReleaseShared();
-    TextureCache.clearAll();
+    ResetProgramState();
 }
 
 // A headless 1024 x 768 window at scale 1 over the built game folder, with
@@ -215,10 +169,6 @@ protected:
         plat::SeedRnd(7);
         DeltaTime = TDeltaTime::Create(60);
         Mouse = std::make_shared<TMouse>();
-        savedRoot_ = DataRoot;
-        savedCheats_ = CheatsEnabled;
-        CheatsEnabled = 0;
-        DataRoot = std::string(DUSTRIDER_BUILD_DIR) + "/game/";
         ASSERT_TRUE(std::filesystem::exists(DataRoot + "gfx/gui/pauseGame/pauseGame-elements.dat"))
             << "the game folder is built with the tests";
         OpenDisplay(0, 1);
@@ -228,19 +178,13 @@ protected:
     }
     void TearDown() override {
         ResetMenuWorld();
-        DataRoot = savedRoot_;
-        CheatsEnabled = savedCheats_;
-        if (DeltaTime) DeltaTime->Destroy();
-        DeltaTime.reset();
-        Mouse.reset();
-        GlobalSnd.reset();
         HeadlessTest::TearDown();
     }
     // The shared shadow and stripes (the loading screen loads them in the game).
     void LoadSharedPictures() { TEkran::SetupForAll(); }
 
-    std::string savedRoot_;
-    int savedCheats_ = 0;
+    TScopedValue<std::string> root_{DataRoot, std::string(DUSTRIDER_BUILD_DIR) + "/game/"};
+    TScopedValue<int> cheats_{CheatsEnabled, 0};
 };
 
 }  // namespace menus_test

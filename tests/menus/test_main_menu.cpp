@@ -2,8 +2,8 @@
 // built game folder.
 #include <filesystem>
 
+#include "app/menu_wiring.h"
 #include "menu_support.h"
-#include "menus/menu_wiring.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;

@@ -3,8 +3,9 @@
 // the player list and the name entry; Play starts that player's story.
 #include <filesystem>
 
+#include "app/menu_wiring.h"
+#include "app/startup.h"
 #include "menu_support.h"
-#include "menus/menu_wiring.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;

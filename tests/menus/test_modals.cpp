@@ -2,8 +2,8 @@
 // the pause screen's four ways out, the question and the continue choice.
 #include <filesystem>
 
+#include "app/menu_wiring.h"
 #include "menu_support.h"
-#include "menus/menu_wiring.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/rcm.h"
 #include "core/sound.h"

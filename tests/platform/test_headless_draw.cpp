@@ -1,11 +1,16 @@
 // The real drawing and input path on the headless backend.
 #include <filesystem>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/timing.h"
-#include "platform/internal.h"
 #include "test_support.h"
+
+namespace plat {
+// The platform's own picture decoder (not part of the game's interface, and
+// its header brings in SDL): read back what a screenshot holds.
+bool DecodeImage(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& rgba, std::string& err);
+}  // namespace plat
 
 namespace hl = plat::headless;
 

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
-#include "core/options.h"
+#include "modals/options_screen.h"
 #include "core/sound.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/m3_fixture.h"
 #include "match3/m3level.h"
 #include "menus/profile_manager.h"

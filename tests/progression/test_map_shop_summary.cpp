@@ -7,9 +7,9 @@
 #include "../menus/menu_support.h"
 #include "core/rcm.h"
 #include "match3/m3level.h"
-#include "progression/map_screen.h"
-#include "progression/shop_screen.h"
-#include "progression/summary.h"
+#include "progression/screen/map_screen.h"
+#include "progression/screen/shop_screen.h"
+#include "progression/screen/summary.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;

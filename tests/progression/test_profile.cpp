@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/rcm.h"
 #include "effects/background.h"
-#include "match3/game.h"
+#include "match3/board.h"
 #include "match3/m3level.h"
 #include "match3/m3_fixture.h"
 #include "progression/level.h"

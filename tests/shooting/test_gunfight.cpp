@@ -12,10 +12,10 @@
 #include "../menus/menu_support.h"
 #include "core/rcm.h"
 #include "core/sound.h"
-#include "progression/caption.h"
+#include "progression/screen/caption.h"
 #include "progression/level.h"
-#include "progression/play_wiring.h"
-#include "progression/summary.h"
+#include "app/play_wiring.h"
+#include "progression/screen/summary.h"
 #include "shooting/gnome_level.h"
 #include "shooting/screen/gnome_game.h"
 

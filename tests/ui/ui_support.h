@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "core/app.h"
 #include "core/globals.h"
+#include "core/program_state.h"
+#include "core/screen_loop.h"
 #include "core/timing.h"
 #include "test_support.h"
 #include "ui/elements.h"
@@ -33,14 +35,7 @@ protected:
     void TearDown() override {
         // Fonts and pictures hold textures of this test's renderer; they go
         // with it instead of outliving it in the program-wide caches.
-        ClearFontCache();
-        Classes.clear();
-        ButtonBackImages.fill(nullptr);
-        TEkran::ReleaseShared();
-        TextureCache.clearAll();
-        DeltaTime->Destroy();
-        DeltaTime.reset();
-        Mouse.reset();
+        ResetProgramState();
         HeadlessTest::TearDown();
     }
 };
@@ -61,16 +56,7 @@ protected:
         WritePng("gfx/gui/test/sign.png", 80, 40, 0, 0, 255);
         for (int i = 0; i < kButtonBackCount; i++)
             WritePng(ButtonBackImagePaths[size_t(i)], 100 + 10 * i, 40, uint8_t(10 * i), 160, 0);
-        savedRoot = DataRoot;
-        DataRoot = root;
-        savedCheats = CheatsEnabled;
-        savedSnd = GlobalSnd;
-    }
-    void TearDown() override {
-        DataRoot = savedRoot;
-        CheatsEnabled = savedCheats;
-        GlobalSnd = savedSnd;
-        UiTest::TearDown();
+        root_.emplace(DataRoot, root);
     }
     void WritePng(const std::string& rel, int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
         std::vector<uint8_t> px(size_t(w) * h * 4);
@@ -96,9 +82,9 @@ protected:
     }
 
     TempDir dir;
-    std::string root, savedRoot;
-    int savedCheats = 0;
-    std::shared_ptr<TGlobalSnd> savedSnd;
+    std::string root;
+    std::optional<TScopedValue<std::string>> root_;
+    TScopedValue<int> cheats_{CheatsEnabled, CheatsEnabled};
 };
 
 // Horizontal extent of lit pixels (any channel above 64) in rows y0..y1 of the

@@ -1,19 +1,20 @@
+#include "core/program_state.h"
 #include "hiddenobject/screen/ho_screen.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/rcm.h"
 #include "core/sound.h"
 #include "core/textfile.h"
 #include "core/timing.h"
 #include "effects/particles.h"
-#include "menus/modals.h"
+#include "modals/modals.h"
 #include "platform/platform.h"
 #include "progression/profile.h"
-#include "progression/tip_hooks.h"
+#include "progression/screen/tip_hooks.h"
 #include "ui/elements.h"
 
 std::shared_ptr<THOGame> HOGame;
@@ -22,6 +23,14 @@ std::array<plat::Font, kItemFontCount> ItemFonts;
 TImgPtr StrikeImage;
 std::vector<THOFlyPtr> HOFlyers;
 THOStoryHooks HOStoryHooks;
+
+const TStateReset kStateReset{StateLayer::LevelScreens, [] {
+    HOGame.reset();
+    HOFlyers.clear();
+    ItemFonts.fill(nullptr);
+    StrikeImage.reset();
+    HOStoryHooks = {};
+}};
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "hiddenobject/ho_level.h"
 #include "hiddenobject/screen/ho_screen.h"

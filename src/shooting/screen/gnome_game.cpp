@@ -1,22 +1,28 @@
+#include "core/program_state.h"
 #include "shooting/screen/gnome_game.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/app.h"
+#include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
 #include "core/timing.h"
-#include "progression/caption.h"
+#include "progression/screen/caption.h"
 #include "progression/level.h"
 #include "progression/profile.h"
-#include "progression/summary.h"
-#include "progression/tip_hooks.h"
+#include "progression/screen/summary.h"
+#include "progression/screen/tip_hooks.h"
 #include "ui/elements.h"
 #include "ui/text.h"
 
 TGnomeGamePtr GnomeGame;
 TGnomeGameHooks GnomeGameHooks;
+
+const TStateReset kStateReset{StateLayer::LevelScreens, [] {
+    GnomeGame.reset();
+    GnomeGameHooks = {};
+}};
 
 namespace {
 

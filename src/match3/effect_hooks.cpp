@@ -1,0 +1,3 @@
+#include "match3/effect_hooks.h"
+
+TM3EffectHooks M3Effects;
