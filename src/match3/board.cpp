@@ -167,12 +167,12 @@ void TM3Game::LoadM3Tiles(const std::string& path, int32_t queued, int32_t defer
         kind->olderId = TruncToInt(f->getFloat(p + "::OlderTile"));
         if (!kind->gfxPath.empty()) {
             kind->gfx = LoadImg(kind->gfxPath, plat::IMG_DEFAULT, queued, deferred);
-            const float hx = f->getFloat(p + "::handle", 0);
-            const float hy = f->getFloat(p + "::handle", 1);
-            if (hx == 0)
+            const float handleX = f->getFloat(p + "::handle", 0);
+            const float handleY = f->getFloat(p + "::handle", 1);
+            if (handleX == 0)
                 MidHandleImg(kind->gfx);
             else
-                SetImgHandle(kind->gfx, hx, hy);
+                SetImgHandle(kind->gfx, handleX, handleY);
         }
         ReadDrawScale(*f, p + "::DrawScale", kind->dsx, kind->dsy);
         tilesList.push_back(kind);

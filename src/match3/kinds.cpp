@@ -66,8 +66,8 @@ void TM3ChipData::LoadGFX() {
 }
 
 void TM3ChipData::FreeGFX() {
-    for (auto& g : gfx) ReleasePicture(g);
-    for (auto& g : gfxShadow) ReleasePicture(g);
+    for (auto& frame : gfx) ReleasePicture(frame);
+    for (auto& shadow : gfxShadow) ReleasePicture(shadow);
 }
 
 TImgPtr TM3ChipData::GetGFX(int32_t frame) const {

@@ -152,9 +152,9 @@ stray tokens are skipped
     EXPECT_EQ(ids, (std::vector<std::string>{"BASE", "LABEL", "LEFT", "RIGHT", "UP", "DOWN", "FOLLOWER"}));
     ASSERT_EQ(g->propClasses.size(), 2u);
 
-    auto base = g->GetObject("Base");
-    ASSERT_TRUE(base);
-    const TProperties& s = *base->standardProps;
+    auto baseObj = g->GetObject("Base");
+    ASSERT_TRUE(baseObj);
+    const TProperties& s = *baseObj->standardProps;
     EXPECT_EQ(s.action, GuiStandard);
     EXPECT_FLOAT_EQ(s.dim->x, 100);
     EXPECT_FLOAT_EQ(s.dim->w, 500);
@@ -174,16 +174,16 @@ stray tokens are skipped
     EXPECT_FLOAT_EQ(s.textAddDim->y, 6);
     EXPECT_EQ(s.onClick, "onBase");
     EXPECT_EQ(s.onOver, "overBase");
-    EXPECT_FLOAT_EQ(base->stepDelta, 0.1f);
+    EXPECT_FLOAT_EQ(baseObj->stepDelta, 0.1f);
     EXPECT_EQ(s.scale->sx, 1) << "the standard look is completed with scale 1";
 
-    ASSERT_EQ(base->properties.size(), 4u);
-    ASSERT_TRUE(base->GetPropertiesByAction(GuiOver)->img);
-    EXPECT_FLOAT_EQ(ImgWidth(base->GetPropertiesByAction(GuiOver)->img), 20);
-    auto click = base->GetPropertiesByAction(GuiClick);
+    ASSERT_EQ(baseObj->properties.size(), 4u);
+    ASSERT_TRUE(baseObj->GetPropertiesByAction(GuiOver)->img);
+    EXPECT_FLOAT_EQ(ImgWidth(baseObj->GetPropertiesByAction(GuiOver)->img), 20);
+    auto click = baseObj->GetPropertiesByAction(GuiClick);
     ASSERT_TRUE(click);
     EXPECT_FLOAT_EQ(click->scale->sy, 0.25f);
-    auto un = base->GetPropertiesByAction(GuiUnactive);
+    auto un = baseObj->GetPropertiesByAction(GuiUnactive);
     ASSERT_TRUE(un);
     EXPECT_EQ(un->txt, "own");
     EXPECT_FLOAT_EQ(un->rgb->g, 20);
@@ -191,12 +191,12 @@ stray tokens are skipped
     EXPECT_FALSE(un->dim.has_value()) << "a class never gives a position";
 
     // The picture decides the size, whatever POSITION says.
-    EXPECT_FLOAT_EQ(base->dim.w, 20);
-    EXPECT_FLOAT_EQ(base->dim.h, 10);
-    EXPECT_FLOAT_EQ(base->dim.x, 105);
-    EXPECT_FLOAT_EQ(base->dim.y, 195);
-    EXPECT_FLOAT_EQ(base->dim.cx, 115);
-    EXPECT_FLOAT_EQ(base->dim.cy, 200);
+    EXPECT_FLOAT_EQ(baseObj->dim.w, 20);
+    EXPECT_FLOAT_EQ(baseObj->dim.h, 10);
+    EXPECT_FLOAT_EQ(baseObj->dim.x, 105);
+    EXPECT_FLOAT_EQ(baseObj->dim.y, 195);
+    EXPECT_FLOAT_EQ(baseObj->dim.cx, 115);
+    EXPECT_FLOAT_EQ(baseObj->dim.cy, 200);
 
     // Without a picture, the text in its font.
     auto label = g->GetObject("label");
@@ -213,9 +213,9 @@ stray tokens are skipped
         auto o = g->GetObject(p.id);
         EXPECT_FLOAT_EQ(o->dim.x, p.x) << p.id;
         EXPECT_FLOAT_EQ(o->dim.y, p.y) << p.id;
-        EXPECT_EQ(o->pinTo.lock(), base) << p.id;
+        EXPECT_EQ(o->pinTo.lock(), baseObj) << p.id;
     }
-    EXPECT_EQ(base->objects.size(), 5u);
+    EXPECT_EQ(baseObj->objects.size(), 5u);
 
     ASSERT_TRUE(g->luaObject);
     EXPECT_EQ(g->luaObject->globalAsString("started"), "21-ok");

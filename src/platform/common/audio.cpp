@@ -180,6 +180,7 @@ public:
                      (c.rate > 0 ? c.rate : 1.f);
         return Millisecs() - c.startedMs < len;
     }
+    using AudioBackend::release;
     void release(ChannelData& c) override { state_.erase(&c); }
 
 private:
