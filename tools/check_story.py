@@ -123,7 +123,7 @@ class Fonts:
 def bubble_lines(fonts, size, text, width):
     """The bubble's wrapping: words joined while the line with a space and the
     next word stays within the width."""
-    words = text.split()
+    words = text.split(" ") if text else []     # empty pieces stay, as in the game
     lines, cur = [], None
     space = fonts.width(size, " ")
     for w in words:
@@ -156,8 +156,7 @@ def paragraph_lines(fonts, size, text, width):
     """Newspaper wrapping: a line breaks when it plus the next word would be
     wider than the width."""
     words = text.split(" ")
-    words = [w for w in words if w]
-    if not words:
+    if not text:
         return [text]
     lines, line = [], words[0]
     for w in words[1:]:
