@@ -19,7 +19,9 @@
   not overlap one another;
 - "txt/<lang>/credits.txt": every line fits the screen's width and the block
   ends above the row of credits pictures (their tallest one, or 330 px).
---sizes prints the size each bubble gets.
+--sizes prints the size each bubble gets; --preview DIR draws both newspaper
+pages, the credits and a sheet of every bubble as PNGs, laid out as the game
+lays them out, for reading the words before the story screens run them.
 Exits 1 with one line per problem, 0 when all is well (warnings do not fail).
 """
 import argparse
@@ -421,14 +423,105 @@ class Checker:
         return self.problems
 
 
+# ---------------------------------------------------------------- previews
+
+INK_BROWN = (92, 75, 66)
+
+
+def draw_text(draw, fonts, size, text, x, y, colour):
+    """Glyph by glyph with plain advances, as the game draws."""
+    f = fonts.get(size)
+    for c in text:
+        draw.text((x, y), c, font=f, fill=colour)
+        x += f.getlength(c)
+
+
+def preview(c, out):
+    from PIL import ImageDraw
+    os.makedirs(out, exist_ok=True)
+    for n in (1, 2):
+        real = c.find("data/newspapers/Newspaper-%d.txt" % n)
+        texts = c.text_file("txt/#LANG#/newspaper-%d.txt" % n)
+        middle = c.find("gfx/newspaper/middle.png")
+        page = (Image.open(os.path.join(c.root, middle)).convert("RGB") if middle
+                else Image.new("RGB", (PAGE_W, PAGE_H), (233, 214, 169)))
+        d = ImageDraw.Draw(page)
+        tree = read_tree(os.path.join(c.root, real)) if real else {}
+        for k in range(1, num(tree, "newspaper::objects") + 1):
+            g = "newspaper::obj%d" % k
+            x, y = num(tree, g + "::position", 0), num(tree, g + "::position", 1)
+            img = string(tree, g + "::img")
+            if img:
+                pic = c.find(img)
+                if pic:
+                    im = Image.open(os.path.join(c.root, pic)).convert("RGBA")
+                    page.paste(im, (x, y), im)
+                else:
+                    d.rectangle((x, y, x + 299, y + 199), outline=(120, 0, 0))
+                    d.text((x + 8, y + 8), img, fill=(120, 0, 0))
+                continue
+            t, width = num(tree, g + "::txt"), num(tree, g + "::position", 2)
+            align, size = num(tree, g + "::position", 3), num(tree, g + "::font")
+            if not texts or not 1 <= t <= len(texts) or size <= 0:
+                continue
+            for i, line in enumerate(paragraph_lines(c.fonts, size, texts[t - 1], width)):
+                ly = y + i * c.fonts.height(size)
+                lw = c.fonts.width(size, line)
+                last = i == len(paragraph_lines(c.fonts, size, texts[t - 1], width)) - 1
+                if align == 3 and not last and " " in line:
+                    words = line.split(" ")
+                    gap = (width - sum(c.fonts.width(size, w) for w in words)) / (len(words) - 1)
+                    wx = x
+                    for w in words:
+                        draw_text(d, c.fonts, size, w, wx, ly, INK_BROWN)
+                        wx += c.fonts.width(size, w) + gap
+                    continue
+                lx = x + {1: (width - lw) / 2, 2: width - lw}.get(align, 0)
+                draw_text(d, c.fonts, size, line, lx, ly, INK_BROWN)
+        page.save(os.path.join(out, "newspaper-%d.png" % n))
+    lines = c.text_file("txt/#LANG#/credits.txt") or []
+    screen = Image.new("RGB", (1024, 768), (240, 220, 180))
+    d = ImageDraw.Draw(screen)
+    y = CREDITS_TOP
+    for line in lines:
+        mark = line[:1] if line[:1] in ("#", "$") else ""
+        size, text = CREDIT_SIZES[mark], (line[1:] if mark else line)
+        draw_text(d, c.fonts, size, text, 512 - int(c.fonts.width(size, text)) // 2, y, (0, 0, 0))
+        y += c.fonts.height(size) + CREDITS_GAP
+    d.rectangle((0, 438, 1023, 767), outline=(120, 0, 0))
+    d.text((8, 444), "credits pictures stand here", fill=(120, 0, 0))
+    screen.save(os.path.join(out, "credits.png"))
+    bubbles = []
+    for name in ("dialogs", "tutorial"):
+        for n, t in enumerate(c.text_file("txt/#LANG#/%s.txt" % name) or [], 1):
+            if t.strip() and not t.startswith("["):
+                bubbles.append(("%s:%d" % (name, n), t))
+    cols = 4
+    sheet = Image.new("RGB", (cols * 350, ((len(bubbles) + cols - 1) // cols) * 172), (255, 255, 255))
+    d = ImageDraw.Draw(sheet)
+    for i, (label, t) in enumerate(bubbles):
+        bx, by = (i % cols) * 350 + 10, (i // cols) * 172 + 22
+        d.text((bx, by - 16), label, fill=(120, 0, 0))
+        d.rectangle((bx, by, bx + BUBBLE_W, by + BUBBLE_H), outline=(180, 180, 180))
+        size = bubble_size(c.fonts, t) or 16
+        rows = bubble_lines(c.fonts, size, t, BUBBLE_W)
+        top = by + (BUBBLE_H - len(rows) * c.fonts.height(size)) / 2
+        for r, (text, w) in enumerate(rows):
+            draw_text(d, c.fonts, size, text, bx + (BUBBLE_W - w) / 2, top + r * c.fonts.height(size), (0, 0, 0))
+    sheet.save(os.path.join(out, "bubbles.png"))
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("game_dir")
     ap.add_argument("--lang", default="en")
     ap.add_argument("--sizes", action="store_true")
+    ap.add_argument("--preview", metavar="DIR")
     a = ap.parse_args()
     c = Checker(a.game_dir, a.lang, a.sizes)
     problems = c.run()
+    if a.preview:
+        preview(c, a.preview)
     for w in c.warnings:
         print("warning: " + w)
     for p in problems:
