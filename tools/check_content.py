@@ -127,7 +127,16 @@ SIZES = {
     "gfx/Shot-0.png": (130, 126),                      # bullet holes centred on handles (65, 63),
     "gfx/Shot-1.png": (114, 112),                      # (57, 56)
     "gfx/Shot-2.png": (138, 126),                      # and (69, 63)
+    # story (tools/gen/story_art.py): the code places text and tails at fixed offsets
+    "gfx/gui/dialogs/bubble-0.png": (470, 212),        # handle (15, 198) = tail tip; text 330 x 142 round (265, 104)
+    "gfx/gui/dialogs/bubble-1.png": (224, 100),        # handle (7, 95); text 176 x 90 round (125, 49)
+    "gfx/newspaper/middle.png": (768, 612),            # the page is composed on it, grabbed at 768 x 612
+    "gfx/newspaper/frame.png": (832, 658),             # handle (416, 329): its window holds the page exactly
+    "gfx/gui/credits/gradient.png": (1, 768),          # stretched to 1366 across the screen
 }
+
+# pictures with no see-through pixel (what shows through a hole is magenta)
+OPAQUE = ["gfx/newspaper/middle.png"]
 
 # files the game cannot start without (add yours when it becomes fatal to lose)
 REQUIRED = [
@@ -178,6 +187,13 @@ REQUIRED = [
     "gfx/gui/mainGame/Power-up-back.png", "gfx/gui/mainGame/Power-up-back-grey.png",
     "gfx/Shot-0.png", "gfx/Shot-1.png", "gfx/Shot-2.png",
     "gfx/gui/MainGame/MainGame-Elements.dat", "txt/#LANG#/mainGame.txt", "data/powerups.txt",
+    # story: the tips' guides are heroes 4 and 5; the bubbles, the arrow and the
+    # newspaper pictures are loaded at start-up, the credits' at their first showing
+    "data/heroes.txt", "gfx/gui/dialogs/bubble-0.png", "gfx/gui/dialogs/bubble-1.png",
+    "gfx/gui/tutorial/arrow.png", "gfx/newspaper/middle.png", "gfx/newspaper/frame.png",
+    "gfx/newspaper/Newspaper-Elements.dat", "txt/#LANG#/newspaper.txt",
+    "gfx/gui/credits/gradient.png", "gfx/gui/credits/image-0.png", "gfx/gui/credits/image-1.png",
+    "gfx/gui/credits/image-2.png", "gfx/gui/credits/image-3.png", "gfx/gui/credits/image-4.png",
 ]
 
 # data files whose picture names are relative to a folder of their own:
@@ -315,8 +331,11 @@ class Checker:
                 with Image.open(os.path.join(self.root, rel)) as im:
                     im.load()
                     size = im.size
+                    see_through = "A" in im.getbands() and im.getchannel("A").getextrema()[0] < 255
             except Exception as e:
                 return self.bad(rel, "picture does not decode (%s)" % e)
+            if see_through and any(fnmatch.fnmatch(low, pat.lower()) for pat in OPAQUE):
+                self.bad(rel, "must be opaque: it has see-through pixels")
             for pat, (w, h) in SIZES.items():
                 if fnmatch.fnmatch(low, pat.lower()):
                     if (w is not None and size[0] != w) or (h is not None and size[1] != h):

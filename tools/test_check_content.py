@@ -31,7 +31,7 @@ def minimal_game(root):
         if rel.endswith(".png"):
             w, h = check_content.SIZES.get(rel, (8, 8))
             os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
-            Image.new("RGBA", (w or 8, h or 8)).save(os.path.join(root, rel))
+            Image.new("RGBA", (w or 8, h or 8), (0, 0, 0, 255)).save(os.path.join(root, rel))
         elif rel.endswith(".ttf"):
             os.makedirs(os.path.dirname(os.path.join(root, rel)), exist_ok=True)
             shutil.copyfile(FONT, os.path.join(root, rel))
@@ -105,7 +105,11 @@ class CheckContent(unittest.TestCase):
         Image.new("RGBA", (2, 1)).save(os.path.join(self.root, "gfx/point.png"))
         write(self.root, "gfx/broken.png", b"not a png")
         os.remove(os.path.join(self.root, "data/classes.txt"))
+        holed = Image.new("RGBA", (768, 612), (200, 190, 170, 255))
+        holed.putpixel((5, 5), (0, 0, 0, 0))
+        holed.save(os.path.join(self.root, "gfx/newspaper/middle.png"))
         found = "\n".join(self.problems())
+        self.assertIn("gfx/newspaper/middle.png: must be opaque", found)
         self.assertIn("gfx/point.png: is 2x1, must be 1x1", found)
         self.assertIn("gfx/broken.png: picture does not decode", found)
         self.assertIn("data/classes.txt: required file is missing", found)
