@@ -15,8 +15,8 @@
   36/32/28/24/20/16 that fits; here 20 is the least we accept);
 - "txt/<lang>/tutorial.txt": at least 76 lines, every line a tip reads is set;
 - newspapers 1 and 2: every object names a text line or a picture that exists;
-  text wrapped at its width and pictures stay inside the 768 x 612 page and do
-  not overlap one another;
+  text wrapped at its width and pictures stay inside the 768 x 612 page, clear
+  of its printed border, and do not overlap one another;
 - "txt/<lang>/credits.txt": every line fits the screen's width and the block
   ends above the row of credits pictures (their tallest one, or 330 px).
 --sizes prints the size each bubble gets; --preview DIR draws both newspaper
@@ -39,6 +39,9 @@ LEAST_SIZE = 20
 TIP_LINES = (3, 4, 9, 13, 16, 19, 22, 24, 26, 28, 30, 32, 35, 37, 39, 41, 43, 45, 47, 52, 60, 62,
              67, 68, 73, 74, 75, 76)
 PAGE_W, PAGE_H = 768, 612
+# The paper has a printed border about 16 px in: text boxes start a little
+# inside it (a box's top is above its letters) and everything ends clear of it.
+PAGE_LEFT, PAGE_TOP, PAGE_RIGHT, PAGE_BOTTOM = 20, 12, 748, 592
 CREDIT_SIZES = {"#": 70, "$": 46, "": 32}
 CREDITS_TOP, CREDITS_GAP = 64, 8
 COMMANDS = {"HERO-SHOW-BOTH", "HERO-HIDE-BOTH", "HERO-SHOW-LEFT", "HERO-HIDE-LEFT",
@@ -374,6 +377,7 @@ class Checker:
             else:
                 t = num(tree, g + "::txt")
                 width, font = num(tree, g + "::position", 2), num(tree, g + "::font")
+                align = num(tree, g + "::position", 3)
                 if texts is None:
                     continue
                 if not 1 <= t <= len(texts) or not texts[t - 1].strip():
@@ -386,9 +390,22 @@ class Checker:
                 too_wide = [l for l in lines if self.fonts.width(font, l) > width]
                 if too_wide:
                     self.bad(where, "a word is wider than the column: %r" % too_wide[0])
-                w, h = width, len(lines) * self.fonts.height(font)
-            if x < 0 or y < 0 or x + w > PAGE_W or y + h > PAGE_H:
-                self.bad(where, "reaches outside the page: (%d, %d) to (%d, %d)" % (x, y, x + w, y + h))
+                # what shows is the letters, not the whole column (a centred
+                # headline's box may span the page)
+                widths = [self.fonts.width(font, l) for l in lines]
+                if align == 3 and len(lines) > 1:
+                    left, right = 0, width
+                elif align == 1:
+                    left = min((width - lw) / 2 for lw in widths)
+                    right = left + max(widths)
+                elif align == 2:
+                    left, right = width - max(widths), width
+                else:
+                    left, right = 0, max(widths)
+                x, w, h = x + int(left), int(right - left + 0.999), len(lines) * self.fonts.height(font)
+            if x < PAGE_LEFT or y < PAGE_TOP or x + w > PAGE_RIGHT or y + h > PAGE_BOTTOM:
+                self.bad(where, "reaches outside the page or onto its border: (%d, %d) to (%d, %d)"
+                         % (x, y, x + w, y + h))
             for other, (ox, oy, ow, oh) in boxes:
                 if x < ox + ow and ox < x + w and y < oy + oh and oy < y + h:
                     self.bad(where, "overlaps obj%d" % other)

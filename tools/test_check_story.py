@@ -42,7 +42,7 @@ LAYOUT = """newspaper {
 \tobjects = 2
 \tobj1 {
 \t\ttxt = 1
-\t\tposition = 0, 10, 768, 1
+\t\tposition = 20, 20, 700, 1
 \t\tfont = 40
 \t}
 \tobj2 {
@@ -145,7 +145,8 @@ class CheckStory(unittest.TestCase):
             ("data/dialogs.txt", "rightText = 1", "rightText = 99", "has 8 lines"),
             ("txt/en/tutorial.txt", "Tip 76.\n", "", "the tips read up to line 76"),
             ("data/newspapers/Newspaper-1.txt", "20, 100, 200, 3", "20, 600, 200, 3", "outside the page"),
-            ("data/newspapers/Newspaper-2.txt", "20, 100, 200, 3", "20, 40, 200, 3", "overlaps obj1"),
+            ("data/newspapers/Newspaper-1.txt", "20, 100, 200, 3", "10, 100, 200, 3", "onto its border"),
+            ("data/newspapers/Newspaper-2.txt", "20, 100, 200, 3", "300, 40, 200, 3", "overlaps obj1"),
             ("txt/en/newspaper-2.txt", "Some news", "Unbreakably" * 5, "wider than the column"),
             ("txt/en/credits.txt", "thanks\n", "thanks\n" * 9, "under the top"),
         ]
