@@ -497,7 +497,18 @@ def preview(c, out):
                 draw_text(d, c.fonts, size, line, lx, ly, INK_BROWN)
         page.save(os.path.join(out, "newspaper-%d.png" % n))
     lines = c.text_file("txt/#LANG#/credits.txt") or []
-    screen = Image.new("RGB", (1024, 768), (240, 220, 180))
+    screen = Image.new("RGBA", (1024, 768), (240, 220, 180, 255))
+    grad = c.find("gfx/gui/credits/gradient.png")
+    if grad:
+        screen = Image.open(os.path.join(c.root, grad)).convert("RGBA").resize((1024, 768))
+    tallest = 0
+    for i in range(5):
+        hero = c.find("gfx/gui/credits/image-%d.png" % i)
+        if hero:
+            im = Image.open(os.path.join(c.root, hero)).convert("RGBA")
+            # as the row stands before it scrolls: bottom-centre handles 360 apart from x 0
+            screen.paste(im, (i * 360 - im.width // 2, 768 - im.height), im)
+            tallest = max(tallest, im.height)
     d = ImageDraw.Draw(screen)
     y = CREDITS_TOP
     for line in lines:
@@ -505,9 +516,10 @@ def preview(c, out):
         size, text = CREDIT_SIZES[mark], (line[1:] if mark else line)
         draw_text(d, c.fonts, size, text, 512 - int(c.fonts.width(size, text)) // 2, y, (0, 0, 0))
         y += c.fonts.height(size) + CREDITS_GAP
-    d.rectangle((0, 438, 1023, 767), outline=(120, 0, 0))
-    d.text((8, 444), "credits pictures stand here", fill=(120, 0, 0))
-    screen.save(os.path.join(out, "credits.png"))
+    if not tallest:
+        d.rectangle((0, 438, 1023, 767), outline=(120, 0, 0))
+        d.text((8, 444), "credits pictures stand here", fill=(120, 0, 0))
+    screen.convert("RGB").save(os.path.join(out, "credits.png"))
     bubbles = []
     for name in ("dialogs", "tutorial"):
         for n, t in enumerate(c.text_file("txt/#LANG#/%s.txt" % name) or [], 1):
