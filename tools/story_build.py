@@ -10,9 +10,10 @@ Source: content/story/tale.txt. Output (committed, copied into game/ verbatim):
 
 The tale is a screenplay: who stands where, who says what. The command
 scripts are derived from it so that every script follows the same rules:
-- a hero slides in just before he first speaks (a silent hero at the start of
-  his part) and slides out when the next part has someone else on his side or
-  the dialog ends;
+- the heroes of a dialog's first part slide in together at its start; a hero
+  who joins later slides in just before he first speaks (a silent one at the
+  start of his part); a hero slides out when the next part has someone else on
+  his side or the dialog ends;
 - a hero who stays on into the next part opens it with HERO-SHOWED, so he does
   not slide in again (a part starts with both heroes off-screen) and the click
   that ended the last bubble cannot skip anything that matters;
@@ -130,11 +131,15 @@ def scripts(parts):
         elif stays:
             cmds.append("HERO-SHOWED-%s|1|0" % side_name(stays[0]))
         shown = set(stays)
-        # A hero with nothing to say in this part comes in at its start.
-        for s in "LR":
-            if p.hero[s] and s not in shown and s not in speaks:
-                cmds.append("HERO-SHOW-%s|1|0" % side_name(s))
-                shown.add(s)
+        # The two who open a dialog face each other from its start, and so
+        # does a hero with nothing to say in his part; someone joining later
+        # comes in just before he speaks.
+        enter = [s for s in "LR" if p.hero[s] and s not in shown and (prev is None or s not in speaks)]
+        if len(enter) == 2:
+            cmds.append("HERO-SHOW-BOTH|1|0")
+        elif enter:
+            cmds.append("HERO-SHOW-%s|1|0" % side_name(enter[0]))
+        shown.update(enter)
         for e in p.events:
             if e[0] == "blow":
                 cmds.append("BLOW|1|0")

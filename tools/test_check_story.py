@@ -66,21 +66,18 @@ class StoryBuild(unittest.TestCase):
         data, text = story_build.render(story_build.parse(TALE))
         scripts = [l.split('"')[1] for l in data.split("\n") if "Commands" in l]
         self.assertEqual(scripts, [
-            # both enter as they first speak and stay for the next part
-            "HERO-SHOW-RIGHT|1|0 :: TALK-SHOW-RIGHT|0|0 :: TALK-HIDE-RIGHT|1|0 :: "
-            "HERO-SHOW-LEFT|1|0 :: TALK-SHOW-LEFT|0|0 :: TALK-HIDE-LEFT|1|0",
+            # both enter together and stay for the next part
+            "HERO-SHOW-BOTH|1|0 :: TALK-SHOW-RIGHT|0|0 :: TALK-HIDE-RIGHT|1|0 :: "
+            "TALK-SHOW-LEFT|0|0 :: TALK-HIDE-LEFT|1|0",
             # the left hero stays without sliding in again; the dialog ends with both out
             "HERO-SHOWED-BOTH|1|0 :: TALK-SHOW-RIGHT|0|0 :: TALK-HIDE-RIGHT|1|0 :: HERO-HIDE-BOTH|1|0",
-            # a silent hero comes in at the start; the right one leaves for another
-            "HERO-SHOW-LEFT|1|0 :: HERO-SHOW-RIGHT|1|0 :: TALK-SHOW-RIGHT|0|0 :: "
-            "TALK-HIDE-RIGHT|1|0 :: HERO-HIDE-RIGHT|1|0",
-            # the blast goes off before the newcomer runs in to speak
+            # the right one leaves for another, who runs in after the blast to speak
+            "HERO-SHOW-BOTH|1|0 :: TALK-SHOW-RIGHT|0|0 :: TALK-HIDE-RIGHT|1|0 :: HERO-HIDE-RIGHT|1|0",
             "HERO-SHOWED-LEFT|1|0 :: BLOW|1|0 :: HERO-SHOW-RIGHT|1|0 :: TALK-SHOW-RIGHT|0|0 :: "
             "TALK-HIDE-RIGHT|1|0 :: TALK-SHOW-LEFT|0|0 :: TALK-HIDE-LEFT|1|0 :: HERO-HIDE-BOTH|1|0",
-            "HERO-SHOW-LEFT|1|0 :: HERO-SHOW-RIGHT|1|0 :: TALK-SHOW-RIGHT|0|0 :: "
-            "TALK-HIDE-RIGHT|1|0 :: HERO-HIDE-BOTH|1|0",
-            "HERO-SHOW-RIGHT|1|0 :: HERO-SHOW-LEFT|1|0 :: TALK-SHOW-LEFT|0|0 :: "
-            "TALK-HIDE-LEFT|1|0 :: HERO-HIDE-BOTH|1|0",
+            # a silent partner stands there all the same
+            "HERO-SHOW-BOTH|1|0 :: TALK-SHOW-RIGHT|0|0 :: TALK-HIDE-RIGHT|1|0 :: HERO-HIDE-BOTH|1|0",
+            "HERO-SHOW-BOTH|1|0 :: TALK-SHOW-LEFT|0|0 :: TALK-HIDE-LEFT|1|0 :: HERO-HIDE-BOTH|1|0",
         ])
         # lines are numbered in the order they are spoken
         self.assertEqual(text.split("\n")[:3], ["Howdy, stranger.", "Howdy yourself.", "Look around."])
