@@ -133,6 +133,8 @@ SIZES = {
     "gfx/newspaper/middle.png": (768, 612),            # the page is composed on it, grabbed at 768 x 612
     "gfx/newspaper/frame.png": (832, 658),             # handle (416, 329): its window holds the page exactly
     "gfx/gui/credits/gradient.png": (1, 768),          # stretched to 1366 across the screen
+    "gfx/newspaper/photo-wanted.png": (200, 260),      # the page layouts leave these boxes for them
+    "gfx/newspaper/photo-*.png": (300, 200),
 }
 
 # pictures with no see-through pixel (what shows through a hole is magenta)

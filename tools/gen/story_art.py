@@ -758,7 +758,7 @@ def photo_wanted():
     inkc = (0.2, 0.12, 0.08)
     l = over(l, layer(inkc, text_mask(w, h, "WANTED", font, 60, w / 2, 52, spacing=3)))
     # the likeness, printed small in the middle
-    face = small_boss(5.0)
+    face = small_boss(4.3)
     fh, fw = face.shape[:2]
     ph_w, ph_h = 240, 200
     ph = np.dstack([np.full((ph_h, ph_w, 3), 0.82, np.float32), np.ones((ph_h, ph_w), np.float32)])
