@@ -56,7 +56,7 @@ std::vector<std::shared_ptr<TM3Tile>> ChainMatchFinder::FindMatches(TM3Game* gam
     if (!game || !start || !start->chip || !game->level) return out;
     // Pressing a power-up piece sets it off instead of starting a chain.
     if (start->chip->isPowerUp() || !game->isChipAvailableAtTile(start)) return out;
-    Search s{game, game->level.get(), start->chip, limit};
+    Search s{game, game->level.get(), start->chip, limit, 0, {}, {}};
     for (const auto& t : game->level->AllTiles()) t->FinderInt = 0;
     s.Walk(start.get());
     if (s.best.size() < 3) return out;

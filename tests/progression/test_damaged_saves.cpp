@@ -314,8 +314,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values(Which::List, Which::Profile, Which::Settings, Which::LevelInProgress),
                      testing::Values(Damage::Empty, Damage::Truncated, Damage::Random, Damage::Huge,
                                      Damage::Directory, Damage::Unreadable, Damage::Missing)),
-    [](const testing::TestParamInfo<std::tuple<Which, Damage>>& info) {
-        std::string n = std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    [](const testing::TestParamInfo<std::tuple<Which, Damage>>& tp) {
+        std::string n = std::string(Name(std::get<0>(tp.param))) + "_" + Name(std::get<1>(tp.param));
         for (char& c : n)
             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
         return n;

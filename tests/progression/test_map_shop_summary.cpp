@@ -271,6 +271,41 @@ TEST_F(ProgressionScreensTest, GunfightSummaryPaysTheScoreOnceAndRecordsTheFight
     EXPECT_EQ(profile->isLevelPassed(3), 1);
 }
 
+// Escape and Enter go on from either summary as its OK does, but a key pressed
+// before the summary opened is no answer.
+TEST_F(ProgressionScreensTest, EscapeOrEnterClosesBothSummaries) {
+    GMSummary = std::make_shared<TGMSummary>();
+    GMSummary->Setup();
+    M3Summary = std::make_shared<TM3Summary>();
+    M3Summary->Setup();
+    LoadQueuedResources();
+    for (int key : {plat::KEY_ESCAPE, plat::KEY_ENTER}) {
+        hl::KeyPress(key);   // before the summary: dropped
+        hl::KeyRelease(key);
+        int base = hl::FramesPresented();
+        hl::KeyPress(key, base + 150);
+        hl::KeyRelease(key, base + 151);
+        {
+            Deadline limit(500, "gm summary keys");
+            TGunFightResult r;
+            r.level = std::make_shared<TLevel>();
+            EXPECT_EQ(GMSummary->mainloop(nullptr, r), 0);
+        }
+        EXPECT_GT(hl::FramesPresented(), base + 151) << "closed by the key, not before it";
+        hl::KeyPress(key);
+        hl::KeyRelease(key);
+        base = hl::FramesPresented();
+        hl::KeyPress(key, base + 200);
+        hl::KeyRelease(key, base + 201);
+        {
+            Deadline limit(600, "m3 summary keys");
+            auto won = std::make_shared<TM3Level>();
+            EXPECT_EQ(M3Summary->mainloop(nullptr, won), 0);
+        }
+        EXPECT_GT(hl::FramesPresented(), base + 201) << "closed by the key, not before it";
+    }
+}
+
 TEST_F(ProgressionScreensTest, AnIconWaitsForItsDelayThenHopsAndLeavesTheList) {
     TSummaryObj::ClearAll();
     auto o = TSummaryObj::Add(2, 100, 100, 500);

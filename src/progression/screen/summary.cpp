@@ -186,6 +186,7 @@ void TM3Summary::prepare() {
     _updateShow();   // the panel and its button start above their place
     _prepareDraw();
     _prepareDelta();
+    DropAnswerKeys();
 }
 
 void TM3Summary::_updateShow() {
@@ -300,7 +301,9 @@ int32_t TM3Summary::mainloop(TEkran* game, const std::shared_ptr<TM3Level>& won)
     prepare();
     runModal(
         [this] {
-            if (alpha == 1 && showPer == 1 && isButtonClicked("OK")) goOk();
+            // Escape and Enter go on as OK does: the summary has no other answer.
+            const bool key = ReadAnswerKey() != NoAnswerKey;
+            if (alpha == 1 && showPer == 1 && (isButtonClicked("OK") || key)) goOk();
         },
         [this] { return (alpha == 0 && dAlpha == 0) || isFadedOut(); });
     caller = nullptr;
@@ -318,6 +321,7 @@ void TGMSummary::Setup() {
 }
 
 void TGMSummary::prepare() {
+    DropAnswerKeys();
     showPer = 0;
     dShowPer = 1;
     fade = dFade = 0;
@@ -396,7 +400,9 @@ int32_t TGMSummary::mainloop(TEkran* game, const TGunFightResult& result) {
     prepare();
     runModal(
         [this] {
-            if (alpha == 1 && showPer == 1 && isButtonClicked("OK")) {
+            // Escape and Enter go on as OK does: the summary has no other answer.
+            const bool key = ReadAnswerKey() != NoAnswerKey;
+            if (alpha == 1 && showPer == 1 && (isButtonClicked("OK") || key)) {
                 dFade = 1;
                 if (GlobalSnd) GlobalSnd->HideDown();
             }
