@@ -374,13 +374,10 @@ void TMainMenu::prepare() {
 
 int TMainMenu::mainLoop() {
     prepare();
-    do {
-        plat::Cls();
-        update();
-        draw();
+    runFramesUntilFadedOut([this] {
         FrameFlip();
         ControlGUI();
-    } while (!(fade == 1 && dFade == 1));
+    });
     return wynik;
 }
 

@@ -215,6 +215,15 @@ void TEkran::_drawStripesF() {
     DrawImg(StripeDownImg, 0, 768);
 }
 
+void TEkran::runFramesUntilFadedOut(const std::function<void()>& control) {
+    do {
+        plat::Cls();
+        update();
+        draw();
+        control();
+    } while (!(fade == 1 && dFade == 1));
+}
+
 void TEkran::_drawFade() {
     plat::SetColor(0, 0, 0);
     plat::SetAlpha(fade);

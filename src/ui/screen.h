@@ -104,6 +104,10 @@ public:
     virtual void _updateGui();
     virtual void _updateControl() {}
     virtual void update() {}
+    // A full-screen main loop: each frame clears, runs update() and draw(),
+    // then `control` (which presents the frame and reads the buttons), until
+    // the exit fade has run out.
+    void runFramesUntilFadedOut(const std::function<void()>& control);
     virtual void UpdateLayerXYByData(int layer, float x, float y);
     virtual void SetButtonActive(const std::string& name, int active);
     virtual void SetELState(const std::string& name, int visible, int active);

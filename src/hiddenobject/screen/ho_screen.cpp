@@ -370,12 +370,7 @@ int32_t THOGame::mainLoop() {
         return ScreenMap;
     }
     prepare();
-    do {
-        plat::Cls();
-        update();
-        draw();
-        _controlStep();
-    } while (!(fade == 1 && dFade == 1));
+    runFramesUntilFadedOut([this] { _controlStep(); });
     plat::FlushKeys();
     return wynik;
 }

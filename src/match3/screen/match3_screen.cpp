@@ -245,12 +245,7 @@ void TMainGame::prepare() {
 
 int32_t TMainGame::mainLoop() {
     prepare();
-    do {
-        plat::Cls();
-        update();
-        draw();
-        _controlStep();
-    } while (!(fade == 1 && dFade == 1));
+    runFramesUntilFadedOut([this] { _controlStep(); });
     plat::FlushKeys();
     return wynik;
 }

@@ -327,13 +327,10 @@ void TMapScreen::_controlStep() {
 
 int32_t TMapScreen::mainLoop() {
     prepare();
-    do {
-        plat::Cls();
-        update();
-        draw();
+    runFramesUntilFadedOut([this] {
         FrameFlip();
         _controlStep();
-    } while (!(fade == 1 && dFade == 1));
+    });
     plat::FlushKeys();
     gMapEditing = false;
     return wynik;

@@ -141,12 +141,7 @@ int32_t TGnomeGame::mainloop() {
         return ScreenMap;
     }
     prepare();
-    do {
-        plat::Cls();
-        update();
-        draw();
-        _controlStep();
-    } while (!(fade == 1 && dFade == 1));
+    runFramesUntilFadedOut([this] { _controlStep(); });
     plat::FlushKeys();
     return wynik;
 }
