@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program_state.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -51,9 +52,18 @@ inline std::string SolidPng(const TempDir& dir, const std::string& name, int w, 
     return path;
 }
 
-// Runs the test body inside a fresh headless backend.
+// Runs the test body inside a fresh headless backend, with the program-wide
+// state as the program starts (before and after, so pictures and fonts made
+// with this test's renderer go with it). Fixtures swap the values they need
+// (DataRoot, UserDir ...) with TScopedValue members.
 class HeadlessTest : public ::testing::Test {
 protected:
-    void SetUp() override { plat::headless::Init(); }
-    void TearDown() override { plat::ShutdownBackend(); }
+    void SetUp() override {
+        plat::headless::Init();
+        ResetProgramState();
+    }
+    void TearDown() override {
+        ResetProgramState();
+        plat::ShutdownBackend();
+    }
 };

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/mathutil.h"
+#include "core/program_state.h"
 
 std::vector<plat::Image> BackdropCloudImages;
 plat::Image WaterImage;
@@ -13,6 +14,12 @@ std::vector<TCloudPtr> SandClouds;
 std::vector<TBackSmokePtr> ForestSmokePuffs;
 std::vector<TBackWaterPtr> ForestWaterDrops;
 std::array<TWaterSpout, 10> WaterSpouts{};
+
+const TStateReset kStateReset{StateLayer::Effects, [] {
+    ResetBackgrounds();
+    BackdropCloudImages.clear();
+    WaterImage = nullptr;
+}};
 
 namespace {
 

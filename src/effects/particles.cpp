@@ -1,6 +1,7 @@
 #include "effects/particles.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/globals.h"
@@ -332,6 +333,21 @@ void ClearParticles(const TParticlePackagePtr& package) { PackageOr(package)->Cl
 
 // ---------------------------------------------------------------- emitters
 
+namespace {
+
+// The colour, opacity, scale and turn a particle goes from and to.
+void SetLook(TParticle& p, std::array<int32_t, 3> from, std::array<int32_t, 3> to, std::array<float, 2> a,
+             std::array<float, 4> scale, std::array<float, 2> rot, int32_t blend) {
+    p.r1 = float(from[0]), p.g1 = float(from[1]), p.b1 = float(from[2]);
+    p.r2 = float(to[0]), p.g2 = float(to[1]), p.b2 = float(to[2]);
+    p.a1 = a[0], p.a2 = a[1];
+    p.sx1 = scale[0], p.sx2 = scale[1], p.sy1 = scale[2], p.sy2 = scale[3];
+    p.rot1 = rot[0], p.rot2 = rot[1];
+    p.blend = blend;
+}
+
+}  // namespace
+
 TParticlePtr EmitParticle(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
                           int32_t mx1, int32_t my1, int32_t mx2, int32_t my2, int32_t r1, int32_t g1,
                           int32_t b1, int32_t r2, int32_t g2, int32_t b2, float a1, float a2,
@@ -347,12 +363,7 @@ TParticlePtr EmitParticle(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int3
     p->n = n;
     p->x1 = float(x1), p->y1 = float(y1), p->x2 = float(x2), p->y2 = float(y2);
     p->mx1 = float(mx1), p->my1 = float(my1), p->mx2 = float(mx2), p->my2 = float(my2);
-    p->r1 = float(r1), p->g1 = float(g1), p->b1 = float(b1);
-    p->r2 = float(r2), p->g2 = float(g2), p->b2 = float(b2);
-    p->a1 = a1, p->a2 = a2;
-    p->sx1 = sx1, p->sx2 = sx2, p->sy1 = sy1, p->sy2 = sy2;
-    p->rot1 = rot1, p->rot2 = rot2;
-    p->blend = blend;
+    SetLook(*p, {r1, g1, b1}, {r2, g2, b2}, {a1, a2}, {sx1, sx2, sy1, sy2}, {rot1, rot2}, blend);
     p->isUsingBothPoints = isUsingBothPoints;
     p->subPart = subPart;
     p->isAlphaSin = isAlphaSin, p->isScaleXSin = isScaleXSin, p->isScaleYSin = isScaleYSin;
@@ -385,12 +396,7 @@ TParticlePtr EmitOrbitParticle(int32_t isSub, int32_t n, float ox, float oy, flo
     p->w1 = w1, p->w2 = w2, p->h1 = h1, p->h2 = h2;
     p->posRotX1 = posRotX1, p->posRotX2 = posRotX2;
     p->posRotY1 = posRotY1, p->posRotY2 = posRotY2;
-    p->r1 = float(r1), p->g1 = float(g1), p->b1 = float(b1);
-    p->r2 = float(r2), p->g2 = float(g2), p->b2 = float(b2);
-    p->a1 = a1, p->a2 = a2;
-    p->sx1 = sx1, p->sx2 = sx2, p->sy1 = sy1, p->sy2 = sy2;
-    p->rot1 = rot1, p->rot2 = rot2;
-    p->blend = blend;
+    SetLook(*p, {r1, g1, b1}, {r2, g2, b2}, {a1, a2}, {sx1, sx2, sy1, sy2}, {rot1, rot2}, blend);
     p->subPart = subPart;
     p->isAlphaSin = isAlphaSin, p->isScaleXSin = isScaleXSin, p->isScaleYSin = isScaleYSin;
     p->isRotationSin = isRotationSin, p->isColorSin = isColorSin;

@@ -1,33 +1,17 @@
-#include "core/program_state.h"
 #include "effects/pistol.h"
 
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
+#include "core/program_state.h"
 #include "core/sound.h"
 #include "ui/elements.h"
+#include "ui/screen.h"
 
 std::array<TImgPtr, 2> PistolImages;
 
 const TStateReset kStateReset{StateLayer::Effects, [] { PistolImages.fill(nullptr); }};
-
-namespace {
-
-constexpr float kDeg = float(M_PI) / 180.f;
-float SinD(float deg) { return std::sin(deg * kDeg); }
-float CosD(float deg) { return std::cos(deg * kDeg); }
-// Eased progress of a 0..1 value.
-float Ease(float t) { return SinD(90.f * t); }
-
-void DrawDefaults() {
-    plat::SetColor(255, 255, 255);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetAlpha(1);
-    plat::SetRotation(0);
-    plat::SetScale(1, 1);
-}
-
-}  // namespace
 
 void LoadPistolImages() {
     if (!PistolImages[0]) {
@@ -46,12 +30,12 @@ float TPistol::GetFireRot() { return n == 0 ? GetRot() - 16 : GetRot() - 164; }
 
 float TPistol::GetFireX() {
     const float r = GetRot();
-    return x + 75 * CosD(n == 0 ? r - 106 : r - 74) + 196 * CosD(GetFireRot());
+    return x + 75 * CosDeg(n == 0 ? r - 106 : r - 74) + 196 * CosDeg(GetFireRot());
 }
 
 float TPistol::GetFireY() {
     const float r = GetRot();
-    return y + 75 * SinD(n == 0 ? r - 106 : r - 74) + 196 * SinD(GetFireRot());
+    return y + 75 * SinDeg(n == 0 ? r - 106 : r - 74) + 196 * SinDeg(GetFireRot());
 }
 
 void TPistol::_updatePer() { ApproachValue(p, dp, speed * FrameDelta); }
@@ -59,12 +43,12 @@ void TPistol::_updatePer() { ApproachValue(p, dp, speed * FrameDelta); }
 void TPistol::_updateAdRotPer() { ApproachValue(AdRotP, dAdRotP, adRotSpeed * FrameDelta); }
 
 void TPistol::_updateDrawData() {
-    const float s = Ease(p);
+    const float s = EaseSin(p);
     // Two full turns; the left one turns the other way.
     rot = n == 0 ? -720 * s : 720 * s;
     alpha = s;
     scale = 0.5f + 0.5f * s;
-    const float t = Ease(AdRotP);
+    const float t = EaseSin(AdRotP);
     addRot = n == 0 ? -10 * t : 10 * t;
 }
 
@@ -80,11 +64,11 @@ void TPistol::_updateFire() {
             dFireP = 0;
         }
     }
-    const float u = Ease(fireP);
+    const float u = EaseSin(fireP);
     const float sign = n == 0 ? -1.f : 1.f;
     fireRot = sign * 5 * u;
-    fx = sign * 64 * fireP * CosD(addRot);
-    fy = sign * 64 * fireP * SinD(addRot);
+    fx = sign * 64 * fireP * CosDeg(addRot);
+    fy = sign * 64 * fireP * SinDeg(addRot);
 }
 
 void TPistol::update() {
@@ -112,7 +96,7 @@ void TPistol::DrawPicture() {
     plat::SetScale(scale, scale);
     plat::SetAlpha(alpha);
     DrawImg(PistolImages[size_t(n)], x + fx, y + fy);
-    DrawDefaults();
+    SetDrawDefaults();
 }
 
 void TPistol::RotateMore() { dAdRotP = 1; }

@@ -110,14 +110,18 @@ void TChestEffect::update() {
     rot += rotSpeed * Sign(adx) * FrameDelta;
 }
 
+void TGameBoardEffect::Place(int32_t pictureN, float px, float py, int32_t delay, int32_t life) {
+    startTime = plat::Millisecs() + delay;
+    MaxLifeTime = life;
+    x = px;
+    y = py;
+    n = pictureN;
+}
+
 std::shared_ptr<TChestEffect> TChestEffect::CreateNew(int32_t n, float x, float y, int32_t delay, int32_t life,
                                                       int32_t dir) {
     auto e = std::make_shared<TChestEffect>();
-    e->startTime = plat::Millisecs() + delay;
-    e->MaxLifeTime = life;
-    e->x = x;
-    e->y = y;
-    e->n = n;
+    e->Place(n, x, y, delay, life);
     if (dir < 0)
         e->adx = -plat::RandFloat(2, 4);
     else if (dir > 0)
@@ -142,11 +146,7 @@ void TChainEffect::update() {
 std::shared_ptr<TChainEffect> TChainEffect::CreateNew(int32_t n, float x, float y, int32_t delay, int32_t life,
                                                       float angle, float flip) {
     auto e = std::make_shared<TChainEffect>();
-    e->startTime = plat::Millisecs() + delay;
-    e->MaxLifeTime = life;
-    e->x = x;
-    e->y = y;
-    e->n = n;
+    e->Place(n, x, y, delay, life);
     const float v = float(plat::RandInt(4, 5));
     e->ax = v * CosDeg(angle);
     e->ay = v * SinDeg(angle);

@@ -40,6 +40,8 @@ public:
     virtual void CheckPer(int32_t index, float from, float to);
     // Appends to BoardEffects; an effect without a lifetime is refused.
     static void Add(const std::shared_ptr<TGameBoardEffect>& e);
+    // Picture n at (x, y), still for `delay` ms, then moving for `life` ms.
+    void Place(int32_t pictureN, float px, float py, int32_t delay, int32_t life);
 
 private:
     bool started_ = false;

@@ -64,6 +64,7 @@ public:
     std::shared_ptr<TM3Game> Game() const { return myM3Game.lock(); }
     std::shared_ptr<TM3Level> Level() const { return myM3Level.lock(); }
 
+    // Drops every link (cell, board, level, kind) so nothing keeps it alive.
     virtual void Free();
     // 1..3 dynamite, 11..13 bomb (power in the last digit), 0 for ordinary pieces.
     virtual int32_t GetMyPowerUpType() const;
@@ -71,12 +72,15 @@ public:
     virtual float CountMyScale() const { return scale; }
     virtual float CountMyAlpha() const { return alpha; }
     virtual float CountMyLightAlpha() const { return lightAlpha; }
+    // Screen position: board origin + cell + fall offset + shake.
     virtual void CountDrawPosition();
+    // Shake offsets of strength a; in a chain the strength is capped at 8 px.
     virtual float CountChainShakeX(float a) const;
     virtual float CountChainShakeY(float a) const;
     virtual float CountShakeX(float a) const;
     virtual float CountShakeY(float a) const;
 
+    // Drawing: draw() picks the look for the state; the others are its parts.
     virtual void _DrawDestroy_Burn();
     virtual void drawSpecialDestroy();
     virtual void drawInChain(float a);
@@ -84,6 +88,7 @@ public:
     virtual void drawChanging();
     virtual void draw();
 
+    // State questions; "free" means lying still and not paired for a swap.
     virtual bool isChipInChain() const;
     virtual bool isFree() const { return state == STATE_Nothing && !_pair; }
     virtual bool isDestroyed() const { return state == STATE_WaitForDestroy || state == STATE_Destroy; }
@@ -94,6 +99,7 @@ public:
     virtual bool isDoingNothing() const { return state == STATE_Nothing; }
     virtual bool isPowerUp() const { return cd && cd->isPowerUp(); }
 
+    // Per-state updates, run by update().
     virtual void Destroy_update_Basic();
     virtual void Destroy_Update_CrossFire();
     virtual void Destroy_Update_Burn();
@@ -118,19 +124,26 @@ public:
     virtual void SetState(int32_t s) { state = s; }
     virtual void RunPowerUp_Dynamite(int32_t power);
     virtual void RunPowerUp_Bomb(int32_t power);
+    // Sets off a dynamite (kinds 19..21) or bomb (22..24) piece's blast.
     virtual void RunPowerUp();
+    // Starts the kind's animation `id` (0: none), looping when loop is 1.
     virtual void PlayAnim(int32_t id, int32_t loop);
+    // Ends a fall in a bounce on the cell it reached.
     virtual void StopFall();
+    // Starts a fall into the cell below / below-right / below-left.
     virtual void Fall();
     virtual void FallRight();
     virtual void FallLeft();
+    // Trembles by a pixels (a selected chain); StopShake puts it back.
     virtual void Shake(float a);
     virtual void StopShake();
+    // Cross-fades into another kind.
     virtual void ChangeTo(const TM3ChipDataPtr& kind);
     // Takes the piece off its cell and frees it.
     virtual void DestroyNow();
     // Schedules destruction in `delay` ms; power-up pieces always go off as crossfire.
     virtual void Destroy(int32_t delay, int32_t type);
+    // Starts the destruction's progress (about 30 frames).
     virtual void DestroyStart_MainGame();
 
 private:

@@ -81,6 +81,8 @@ public:
     virtual std::string GetDataToString() const;
     virtual void CountDrawPosition();
 
+    // Drawing parts; draw() paints the tile layer, drawFrame the board's edge
+    // pieces around the cell, drawPotential a power-up's reach.
     virtual void drawObstacles();
     virtual void drawPotential();
     virtual void drawLightAlpha();
@@ -89,11 +91,14 @@ public:
     virtual void drawFramein();
     virtual void draw();
 
+    // A chest anywhere in the stack keeps blasts off the piece.
     virtual bool isChestBlocking() const;
     virtual bool isObstaclesBlocking() const { return !obstacles.empty(); }
+    // Any obstacle but a chain keeps the piece out of a chain.
     virtual bool isObstaclesBlockingForChain() const;
     virtual bool isNonMatchObstacled() const;
     virtual bool isChestObstacleTop() const;
+    // Empty, valid, unlocked and no character: a piece may fall in.
     virtual bool isFreeToChipFall() const;
     virtual bool isFreeToMoveChip() const;
     virtual bool isChipFreeToAnyAction() const { return obstacles.empty(); }
@@ -101,13 +106,17 @@ public:
     virtual bool isFreeToSwapChip() const;
     // The pointer lies inside the cell shrunk by 6 pixels on every side.
     virtual bool isOver();
+    // A tool may take it / a drag may add it to the chain.
     virtual bool isAvailableForPick() const;
     virtual bool isAvailableForPickToChain() const;
+    // No upper tile layer.
     virtual bool isSingleTD() const;
     // 0 free, 1 blocked (obstacles or a second layer), 2 a character stands here.
     virtual int32_t isBlockedForWalk() const;
+    // Active: alive and not flying away; valid: has a base tile.
     virtual bool isTileActive() const;
     virtual bool isTileValid() const;
+    // The layer has nothing younger left to clear.
     virtual bool isTileCleared(int32_t layer) const;
 
     // Clears the finder mark; a creator cell spawns a piece when empty.
@@ -115,6 +124,7 @@ public:
     virtual void updateEffects();
     virtual void updateLightUp();
 
+    // A character steps in; drop 0 takes the piece away with no effect.
     virtual void SetCharacter(const std::shared_ptr<TM3Character>& ch, int32_t drop);
     virtual void SetTrace(int32_t t) { trace = t; }
     virtual void SetLocked(int32_t l) { locked = l; }
@@ -126,12 +136,16 @@ public:
     // Parses a cell record; a record that stops early keeps the defaults.
     virtual void SetDataFromString(const std::string& text);
 
+    // Removes the top obstacle if there is one, else drops the piece away.
     virtual void DropChip();
     // Blows the piece away from (x, y) after `delay` ms; mode 1 drops it instead.
     virtual void ExplodeChip(float x, float y, int32_t delay, int32_t mode);
     virtual void RemoveObstacle_Effect();
+    // The top obstacle gives way to the one below it (with its effect).
     virtual void RemoveObstacle();
 
+    // A match here: opens chests on the four neighbours and clears one tile
+    // layer (the upper one first).
     virtual void MatchChestNeighbors();
     virtual void MatchTileData(int32_t layer, int32_t dropLast);
     virtual void MatchMyTDs();
@@ -139,9 +153,12 @@ public:
 
     virtual void ShowOver() { doA = 1; }
     virtual void HideOver() { doA = 0; }
+    // A light sweep over the cell in `delay` ms.
     virtual void LightUp(int32_t delay);
 
     virtual void Special_ResetTomahawk() { isTomahawking = 0; }
+    // Tools and blasts: the tomahawk takes the piece and a tile layer once;
+    // a blast burns the piece unless a chest guards it.
     virtual void Special_TomahawkMe();
     virtual void Special_SetupFire() { FirePer = 1; }
     virtual void Special_Boom(int32_t delay);

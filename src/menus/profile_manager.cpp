@@ -275,12 +275,7 @@ float TProfileManager::slideOffset() const {
 }
 
 void TProfileManager::_drawMyText(const std::string& text, float x, float y, int r, int g, int b) {
-    plat::SetColor(r, g, b);
-    plat::SetAlpha(alpha);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetScale(1, 1);
-    plat::SetRotation(0);
-    plat::DrawText(text, x, y);
+    DrawPlainText(text, x, y, r, g, b, alpha);
 }
 
 void TProfileManager::_drawBack() {
@@ -353,11 +348,7 @@ void TProfileManager::update() {
 // ---------------------------------------------------------------- the modal loop
 
 void TProfileManager::prepare() {
-    alpha = 0;
-    dAlpha = 1;
-    fade = dFade = 0;
-    showPer = 0;
-    dShowPer = 1;
+    StartShowing();
     over = nullptr;
     DropAnswerKeys();
     if (GlobalSnd) GlobalSnd->playMySound("moveUp");

@@ -337,18 +337,15 @@ int TPopUp::mainloop() {
     return odpowiedz;
 }
 
-void TPopUp::goOk() {
-    dShowPer = 0;
-    dAlpha = 0;
-    if (GlobalSnd) GlobalSnd->HideDown();
-    odpowiedz = 1;
-}
+void TPopUp::goOk() { answer(1); }
 
-void TPopUp::goCancel() {
+void TPopUp::goCancel() { answer(0); }
+
+void TPopUp::answer(int a) {
     dShowPer = 0;
     dAlpha = 0;
     if (GlobalSnd) GlobalSnd->HideDown();
-    odpowiedz = 0;
+    odpowiedz = a;
 }
 
 int PopUpAsk(TEkran* caller, const std::string& question) {

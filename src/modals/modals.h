@@ -91,6 +91,10 @@ public:
     virtual int mainloop();
     virtual void goOk();
     virtual void goCancel();
+
+private:
+    // Slides away with the answer (1 OK, 0 Cancel).
+    void answer(int a);
 };
 using TPopUpPtr = std::shared_ptr<TPopUp>;
 extern TPopUpPtr PopUp;

@@ -181,11 +181,7 @@ void TOptions::update() {
 // ---------------------------------------------------------------- the modal loop
 
 void TOptions::prepare() {
-    alpha = 0;
-    dAlpha = 1;
-    fade = dFade = 0;
-    showPer = 0;
-    dShowPer = 1;
+    StartShowing();
     holded = 0;
     wynik = 0;
     SaveAll();

@@ -15,7 +15,10 @@
 TLevelManagerPtr LevelManager = std::make_shared<TLevelManager>();
 std::function<TLevelPtr(const std::string& path)> HiddenObjectLevelLoader;
 
-const TStateReset kStateReset{StateLayer::Story, [] { HiddenObjectLevelLoader = nullptr; }};
+const TStateReset kStateReset{StateLayer::Story, [] {
+    LevelManager = std::make_shared<TLevelManager>();
+    HiddenObjectLevelLoader = nullptr;
+}};
 
 // ------------------------------------------------------------------ registry
 

@@ -9,6 +9,7 @@
 #include "core/strutil.h"
 #include "core/timing.h"
 #include "platform/platform.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -24,14 +25,6 @@ constexpr float kSpeedHide = 0.05f;
 constexpr float kSpeedHit = 0.025f;
 // Share of his time out after which an unhit bandit fires.
 constexpr float kFireAt = 0.85f;
-
-void DrawDefaults() {
-    plat::SetColor(255, 255, 255);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetAlpha(1);
-    plat::SetRotation(0);
-    plat::SetScale(1, 1);
-}
 
 // The platform picture a TImg draws from and where its pixels start in it.
 plat::Image SourceOf(const TImg& img, float& ox, float& oy) {
@@ -92,7 +85,7 @@ int32_t TGnome::CentreX() const { return posX - handleX + int32_t(ImgWidth(img))
 int32_t TGnome::CentreY() const { return posY - HandleY + int32_t(ImgHeight(img)) / 2; }
 
 void TGnome::draw() {
-    DrawDefaults();
+    SetDrawDefaults();
     switch (state) {
         case GnomeComingOut: _DrawState_Show(SinD(90.f * per)); break;
         case GnomeOut: _DrawState_Wait(); break;
@@ -152,7 +145,7 @@ void TGnome::update() {
 
 int32_t TGnome::isOver() {
     if (state != GnomeOut || !img || !Mouse) return 0;
-    DrawDefaults();
+    SetDrawDefaults();
     const float mx = Mouse->x, my = Mouse->y;
     if (img->image) return plat::ProbeImage(img->image, float(posX), float(posY), 0, mx, my) ? 1 : 0;
     // A part of an atlas: probe the atlas where the part's pixels lie.

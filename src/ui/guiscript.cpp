@@ -789,21 +789,27 @@ TGuiObjectPtr TGui::GiveObjectData(const TPropertiesPtr& standard, const std::ve
     return o;
 }
 
-void TGui::addObject() {
-    if (tokens.size() < 3) {
-        Error("Not enough tokens in object declaration!");
-        return;
+bool TGui::openBlock(size_t minTokens, const char* what, TGuiTOken& name) {
+    if (tokens.size() < minTokens) {
+        Error(std::string("Not enough tokens in ") + what + " declaration!");
+        return false;
     }
-    TGuiTOken idTok = tokens.front();
+    name = tokens.front();
     tokens.pop_front();
-    const std::string id = UpperCase(idTok.txt);
     if (tokens.front().txt != "{") {
         // Left in place: it may be the next statement's keyword.
         Error("Expected '{' but " + tokens.front().txt + " found in line " + std::to_string(tokens.front().line) +
               "!");
-        return;
+        return false;
     }
     tokens.pop_front();
+    return true;
+}
+
+void TGui::addObject() {
+    TGuiTOken idTok;
+    if (!openBlock(3, "object", idTok)) return;
+    const std::string id = UpperCase(idTok.txt);
     auto entries = readEntrys();
     if (!entries) return;
     if (entries->empty()) {
@@ -820,18 +826,8 @@ void TGui::addObject() {
 }
 
 void TGui::addPropClass() {
-    if (tokens.size() < 2) {
-        Error("Not enough tokens in property class declaration!");
-        return;
-    }
-    TGuiTOken nameTok = tokens.front();
-    tokens.pop_front();
-    if (tokens.front().txt != "{") {
-        Error("Expected '{' but " + tokens.front().txt + " found in line " + std::to_string(tokens.front().line) +
-              "!");
-        return;
-    }
-    tokens.pop_front();
+    TGuiTOken nameTok;
+    if (!openBlock(2, "property class", nameTok)) return;
     auto entries = readEntrys();
     if (!entries) return;
     auto p = ReadPropertiesOnly(*entries);

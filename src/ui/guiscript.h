@@ -117,14 +117,19 @@ public:
 
     // Centre = the centre remembered on the first call + (dx, dy) * (1 - t).
     virtual void VectorMe(float dx, float dy, float t);
+    // Shows/hides and enables/disables the object itself.
     virtual void SetState(int32_t visible, int32_t active);
     virtual void _InitPosByAlign();
     virtual void _InitPosition();
     virtual void _InitDimByImg();
     virtual void _InitDimByTxt();
+    // Size from the picture or the text, then position by ALIGN and POSITION.
     virtual void InitDim();
+    // Starts in the standard look, fully eased, with its size known.
     virtual void InitObject();
+    // Moves with `target` from now on (PINTO).
     virtual void PinMeTo(const TGuiObjectPtr& target);
+    // The look for a GuiAction, or null when the object has none.
     virtual TPropertiesPtr GetPropertiesByAction(int32_t action) const;
     virtual TPropertiesPtr GetPropertiesByActionString(const std::string& name) const;
 
@@ -159,9 +164,11 @@ public:
     virtual std::optional<TShadow> _drawProperTextShadow(const TProperties& from, const TProperties& to);
     virtual void _drawTextStep();
     virtual void _drawText();
+    // Draws the pictures then the texts, blended between the eased looks.
     virtual void draw();
     virtual void _updateOver();
     virtual void _updatePer();
+    // Hover and click from the mouse, then eases toward the look they select.
     virtual void update();
 
     // The look currently shown (the standard look when none is set).
@@ -194,14 +201,19 @@ public:
 
     virtual ~TGui();
 
+    // Opacity of every object.
     virtual void setGuiAlpha(float a);
     virtual void setLuaUpdate(int32_t flag);
     virtual void printObjects() const;
+    // Visible objects are drawn and take the mouse; hidden ones do neither.
     virtual void show();
     virtual void hide();
+    // Splits a script's text into tokens at spaces, new lines and ';' (quotes
+    // keep spaces).
     virtual void parseTokens(const std::string& text);
     // Entries until "}" or the end of the tokens; nullopt after a syntax error.
     virtual std::optional<std::vector<TGuiEntryPtr>> readEntrys();
+    // The object with that id (any case), or null.
     virtual TGuiObjectPtr GetObject(const std::string& id) const;
     virtual TPropertiesPtr GetPropertiesClass(const std::string& name) const;
     virtual int32_t GetObjectAlign(const std::string& text) const;
@@ -231,17 +243,26 @@ public:
     virtual void AddToken();
     virtual TGuiObjectPtr GiveObjectData(const TPropertiesPtr& standard, const std::vector<TPropertiesPtr>& looks,
                                          const std::string& id);
+    // Turns the tokens into objects, property classes and the Lua script.
     virtual void readObjects();
+    // Updates every visible object from this frame's mouse.
     virtual void update();
+    // Moves every object as TGuiObject::VectorMe does.
     virtual void VectorMe(float dx, float dy, float t);
+    // 1 when the object was clicked / is under the mouse this frame.
     virtual int32_t clickedItem(const std::string& id) const;
     virtual int32_t overItem(const std::string& id) const;
     virtual void draw();
     virtual void clear() {}
+    // Reads, parses and builds the script at `path`; errors are reported and
+    // leave the objects read so far.
     virtual void LoadMe(const std::string& path);
 
 private:
     std::optional<std::vector<TGuiEntryPtr>> readBlock(int depth, bool& closed);
+    // Takes "<name> {" off the tokens; false after reporting a declaration
+    // that is cut short or lacks its brace.
+    bool openBlock(size_t minTokens, const char* what, TGuiTOken& name);
     int32_t tokenLine_ = 1;   // line where the token being read started
 };
 using TGuiPtr = std::shared_ptr<TGui>;

@@ -25,6 +25,15 @@ public:
     bool isSlidAway() const { return showPer == 0 && dShowPer == 0; }
     // The black exit fade is complete.
     bool isFadedOut() const { return fade == 1 && dFade == 1; }
+    // Opens from nothing: transparent, no fade, the panel away, and
+    // everything heading in.
+    void StartShowing() {
+        alpha = 0;
+        dAlpha = 1;
+        fade = dFade = 0;
+        showPer = 0;
+        dShowPer = 1;
+    }
 
 protected:
     void runModal(const std::function<void()>& control, const std::function<bool()>& left) {

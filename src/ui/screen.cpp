@@ -55,6 +55,15 @@ void SetDrawDefaults() {
     plat::SetRotation(0);
 }
 
+void DrawPlainText(const std::string& text, float x, float y, int r, int g, int b, float alpha) {
+    plat::SetColor(r, g, b);
+    plat::SetAlpha(alpha);
+    plat::SetBlend(plat::ALPHABLEND);
+    plat::SetScale(1, 1);
+    plat::SetRotation(0);
+    plat::DrawText(text, x, y);
+}
+
 // ---------------------------------------------------------------- shared pictures
 
 void TEkran::SetupForAll() {

@@ -42,6 +42,9 @@ extern TScreenHooks ScreenHooks;
 
 // White, opaque, alpha blending, scale 1, no rotation.
 void SetDrawDefaults();
+// Draws `text` at (x, y) in the current font, in colour (r, g, b) at opacity
+// `alpha`, unscaled and unturned; leaves the colour set.
+void DrawPlainText(const std::string& text, float x, float y, int r, int g, int b, float alpha);
 
 // TEkran ("screen"): update() moves the screen one frame on (input, timers,
 // animated levels, no drawing); draw() paints the current state and changes

@@ -36,7 +36,6 @@ class OptionsTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        savedUserDir = UserDir;
         UserDir = dir.str() + "/user";
         fs::create_directories(UserDir + "/Data");
         GlobalSnd = std::make_shared<TGlobalSnd>();
@@ -45,7 +44,6 @@ protected:
     void TearDown() override {
         opts.reset();
         GlobalSnd.reset();
-        UserDir = savedUserDir;
         SliderEnd = TOptions::kSliderX;
         UiTest::TearDown();
     }
@@ -53,7 +51,7 @@ protected:
     TRCMFilePtr ReadSettings() const { return LoadRCMFile(SettingsFile()); }
 
     TempDir dir;
-    std::string savedUserDir;
+    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
     TOptionsPtr opts = std::make_shared<TOptions>();
 };
 
@@ -305,7 +303,6 @@ protected:
             Png(std::string("gfx/gui/options/") + n + ".png", 40, 40, 250, 250, 250);
         Png("gfx/mouse.png", 32, 32, 255, 255, 0);
         for (const char* p : ButtonBackImagePaths) Png(p, 320, 72, 90, 50, 20);
-        savedRoot = DataRoot;
         DataRoot = root;
         LoadClasses();
         LoadButtonBackImages();
@@ -314,7 +311,6 @@ protected:
     void TearDown() override {
         ClearSaveHooks();
         OptionsHooks = TOptionsHooks{};
-        DataRoot = savedRoot;
         OptionsTest::TearDown();
     }
     void Png(const std::string& rel, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
@@ -347,7 +343,8 @@ protected:
         });   // ... moved at +3, released at +4
     }
 
-    std::string root, savedRoot;
+    std::string root;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
 };
 
 TEST_F(OptionsScreenTest, SetupReadsTheLayoutTextsAndPictures) {

@@ -34,7 +34,7 @@ bool HasBox(const std::string& text) {
 class SoundTest : public HeadlessTest {
 protected:
     TempDir dir;
-    std::string savedRoot;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
     float soundVol = 0.6f;
     std::shared_ptr<TGlobalSnd> snd;
 
@@ -45,7 +45,6 @@ protected:
 
     void SetUp() override {
         HeadlessTest::SetUp();
-        savedRoot = DataRoot;
         DataRoot = dir.str() + "/";
         NoSounds = 0;
         FrameDelta = 1;
@@ -93,7 +92,6 @@ protected:
         CountSoundVolHook = nullptr;
         NoSounds = 0;
         FrameDelta = 1;
-        DataRoot = savedRoot;
         HeadlessTest::TearDown();
     }
     // One 60-fps frame: the clock moves, then the manager's per-frame step.

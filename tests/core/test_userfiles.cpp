@@ -31,15 +31,13 @@ class LeftoverFiles : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        saved_ = UserDir;
         UserDir = dir.str() + "/user";
     }
     void TearDown() override {
-        UserDir = saved_;
         HeadlessTest::TearDown();
     }
     TempDir dir;
-    std::string saved_;
+    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
 };
 
 TEST_F(LeftoverFiles, TempFilesOfSavesCutShortAreRemovedAtStartUp) {

@@ -29,7 +29,6 @@ protected:
         hl::AdvanceClock(40000);
         DeltaTime = TDeltaTime::Create(60);
         Mouse = std::make_shared<TMouse>();
-        oldRoot_ = DataRoot;
         DataRoot = std::string(DUSTRIDER_BUILD_DIR) + "/game/";
         OpenDisplay(0, 0);   // 1366 x 768: the whole backdrop, margins too
         ResetBackgrounds();
@@ -41,7 +40,6 @@ protected:
         ResetBackgrounds();
         ClearCaptions();
         DefaultParticlePackage.reset();
-        DataRoot = oldRoot_;
         DeltaTime->Destroy();
         DeltaTime.reset();
         Mouse.reset();
@@ -56,7 +54,8 @@ protected:
         if (extra) extra();
         FrameFlip();
     }
-    std::string oldRoot_, out_;
+    std::string out_;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
 };
 
 TEST_F(BackdropFramesTest, EachBackdropFillsTheWideScreenAndMoves) {

@@ -19,7 +19,6 @@ protected:
         plat::SeedRnd(11);
         hl::AdvanceClock(30000);
         FrameDelta = 1;
-        oldRoot_ = DataRoot;
         // No pictures: the rules must run on their own.
         DataRoot = dir_.str() + "/";
         ResetBackgrounds();
@@ -28,7 +27,6 @@ protected:
     }
     void TearDown() override {
         ResetBackgrounds();
-        DataRoot = oldRoot_;
         HeadlessTest::TearDown();
     }
     // One 60-Hz frame; the clock moves in whole milliseconds so that frame
@@ -46,7 +44,7 @@ protected:
     }
     int t0_ = 0, frames_ = 0;
     TempDir dir_;
-    std::string oldRoot_;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
 };
 
 TEST_F(BackgroundsTest, EachKindIsMadeOnceAndLevelsPickTheirKind) {

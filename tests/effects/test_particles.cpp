@@ -260,8 +260,7 @@ TEST_F(ParticlesTest, DefaultPackageIsUsedWhenGivenNone) {
 
 TEST_F(ParticlesTest, PictureListSkipsMissingAndBrokenPicturesAndCentresHandles) {
     TempDir dir;
-    std::string old = DataRoot;
-    DataRoot = dir.str() + "/";
+    TScopedValue<std::string> root{DataRoot, dir.str() + "/"};
     auto png = [&](const std::string& rel, int w, int h) {
         std::vector<uint8_t> px(size_t(w) * h * 4, 255);
         std::filesystem::create_directories(std::filesystem::path(dir.file(rel)).parent_path());
@@ -274,7 +273,6 @@ TEST_F(ParticlesTest, PictureListSkipsMissingAndBrokenPicturesAndCentresHandles)
               "gfx/particles/a.png\r\ngfx/particles/missing.png\ngfx/particles/broken.png\n"
               "gfx/particles/c.png");
     LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt");
-    DataRoot = old;
     ASSERT_EQ(ParticleImages.size(), 2u);
     EXPECT_FLOAT_EQ(ParticleImages[0]->w, 8);
     EXPECT_FLOAT_EQ(ParticleImages[1]->w, 16);   // moved up past the two bad lines

@@ -52,7 +52,6 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         plat::OpenGraphics({1024, 768, false, 60});
-        savedRoot_ = DataRoot;
         DataRoot = dir.str() + "/";
         FrameDelta = 1;
         dir.write("gfx/ho/test/.keep", "");
@@ -62,7 +61,6 @@ protected:
         dir.write("txt/en/objectsNames-9.txt", names);
     }
     void TearDown() override {
-        DataRoot = savedRoot_;
         HeadlessTest::TearDown();
     }
 
@@ -82,7 +80,7 @@ protected:
     }
 
     TempDir dir;
-    std::string savedRoot_;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
 };
 
 // Objects 1..5 fixed, 6..25 optional.

@@ -70,7 +70,6 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         hl::SetFrameMs(100);   // long frames keep the runs short
-        savedUser_ = UserDir;
         UserDir = dir.str() + "/user";
         fs::create_directories(UserDir + "/Profiles");
         LoadSharedPictures();
@@ -97,7 +96,6 @@ protected:
         QuestHooks = {};
         MapPointImages.fill(nullptr);
         LevelManager = std::make_shared<TLevelManager>();
-        UserDir = savedUser_;
         MenuTest::TearDown();
     }
 
@@ -153,7 +151,7 @@ protected:
     }
 
     TempDir dir;
-    std::string savedUser_;
+    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
     std::shared_ptr<TProfile> profile;
     std::vector<THOPtr> clicked;
 };
@@ -395,8 +393,6 @@ protected:
         SetLetterbox(1024, 768, 2);
         DeltaTime = TDeltaTime::Create(60);
         Mouse = std::make_shared<TMouse>();
-        savedRoot_ = DataRoot;
-        savedUser_ = UserDir;
         DataRoot = dir.str() + "/";
         UserDir = dir.str() + "/user";
         fs::create_directories(UserDir + "/Profiles");
@@ -421,8 +417,6 @@ protected:
     void TearDown() override {
         ResetMenuWorld();
         LevelManager = std::make_shared<TLevelManager>();
-        DataRoot = savedRoot_;
-        UserDir = savedUser_;
         if (DeltaTime) DeltaTime->Destroy();
         DeltaTime.reset();
         Mouse.reset();
@@ -436,7 +430,8 @@ protected:
     }
 
     TempDir dir;
-    std::string savedRoot_, savedUser_;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
+    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
     std::shared_ptr<TProfile> profile;
 };
 

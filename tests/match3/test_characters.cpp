@@ -71,7 +71,6 @@ class Walkers : public Board {
 protected:
     void SetUp() override {
         Board::SetUp();
-        savedRoot = DataRoot;
         DataRoot = dir.str() + "/";
         int k = 0;
         for (int a = 1; a <= 2; ++a)
@@ -96,7 +95,6 @@ protected:
         game->LoadM3Characters(catalogue, 0, 0);
     }
     void TearDown() override {
-        DataRoot = savedRoot;
         Board::TearDown();
     }
 
@@ -130,7 +128,7 @@ protected:
                           {Cell(2, 2), second, Cell(4, 1), Cell(5, 3)}});
     }
 
-    std::string savedRoot;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
     std::string catalogue;
 };
 
@@ -335,14 +333,12 @@ class ShippedCharacters : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        saved = DataRoot;
         DataRoot = "game/";
     }
     void TearDown() override {
-        DataRoot = saved;
         HeadlessTest::TearDown();
     }
-    std::string saved;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
 };
 
 TEST_F(ShippedCharacters, TheRiderLoadsEveryPicture) {

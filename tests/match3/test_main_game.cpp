@@ -102,7 +102,6 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         hl::SetFrameMs(33);
-        savedUser_ = UserDir;
         UserDir = dir.str() + "/user";
         fs::create_directories(UserDir + "/Profiles");
         LoadSharedPictures();
@@ -136,7 +135,6 @@ protected:
         MapPointImages.fill(nullptr);
         QuestHooks = {};
         LevelManager = std::make_shared<TLevelManager>();
-        UserDir = savedUser_;
         MenuTest::TearDown();
     }
 
@@ -186,7 +184,7 @@ protected:
     }
 
     TempDir dir;
-    std::string savedUser_;
+    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
     std::shared_ptr<TProfile> profile;
 };
 

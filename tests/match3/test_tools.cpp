@@ -286,7 +286,6 @@ protected:
         SetLetterbox(1024, 768, 2);
         Mouse = std::make_shared<TMouse>();
         FrameDelta = 1;
-        oldRoot = DataRoot;
         DataRoot = dir.str() + "/";
         ActProfile = std::make_shared<TProfile>();
         PowerUpButtons.clear();
@@ -297,7 +296,6 @@ protected:
         PowerUpBackGrey.reset();
         ActProfile.reset();
         Mouse.reset();
-        DataRoot = oldRoot;
         HeadlessTest::TearDown();
     }
     static std::string Table(int count, const std::vector<std::string>& buttons) {
@@ -318,7 +316,7 @@ protected:
     }
 
     TempDir dir;
-    std::string oldRoot;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
 };
 
 TEST_F(Buttons, TableLoadsAndWritesBackTheSameLayout) {
@@ -656,8 +654,7 @@ TEST_F(ToolModes, OnlyAnAvailableButtonStartsItsTool) {
 }
 
 TEST_F(ToolModes, EditModeDragsButtonsAndWritesTheTable) {
-    const std::string oldRoot = DataRoot;
-    DataRoot = dir.str() + "/";
+    TScopedValue<std::string> root{DataRoot, dir.str() + "/"};
     dir.write("gfx/gui/mainGame/unused.txt", "");
     SolidPng(dir, "gfx/gui/mainGame/Power-up-back.png", 100, 80, 0x00FF00FF);
     std::string table = "powerUps {\n\ti = 2\n";
@@ -707,7 +704,6 @@ TEST_F(ToolModes, EditModeDragsButtonsAndWritesTheTable) {
     EXPECT_EQ(PowerUpButtons[1]->backY, 580);
     EXPECT_EQ(PowerUpButtons[1]->x, 410);
     EXPECT_EQ(PowerUpButtons[1]->url[2], "o.png");
-    DataRoot = oldRoot;
 }
 
 }  // namespace

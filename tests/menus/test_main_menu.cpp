@@ -28,14 +28,12 @@ protected:
         DeltaTime = TDeltaTime::Create(60);
         Mouse = std::make_shared<TMouse>();
         OpenDisplay(0, 1);
-        savedRoot_ = DataRoot;
         DataRoot = dir_.str() + "/game/";
         fs::create_directories(DataRoot + "gfx/branding");
     }
     void TearDown() override {
         Splash.reset();
         TextureCache.clearAll();
-        DataRoot = savedRoot_;
         DeltaTime->Destroy();
         DeltaTime.reset();
         Mouse.reset();
@@ -55,7 +53,7 @@ protected:
         fs::copy_file(fs::path(DUSTRIDER_SOURCE_DIR) / "tests/fixtures/photo.jpg", DataRoot + rel);
     }
     TempDir dir_;
-    std::string savedRoot_;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
 };
 
 TEST_F(SplashTest, PicturesInOrderPngBeforeJpgAndAClickCutsOneShort) {

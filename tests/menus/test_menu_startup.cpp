@@ -17,7 +17,6 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         ResetMenuWorld();
-        savedRoot_ = DataRoot;
         ASSERT_TRUE(fs::exists("game/gfx/gui/mainMenu/MainMenu-Elements.dat"))
             << "run from the build folder, where the game folder is built";
         frames_ = std::string(DUSTRIDER_BUILD_DIR) + "/frames";
@@ -25,7 +24,6 @@ protected:
     }
     void TearDown() override {
         ResetMenuWorld();
-        DataRoot = savedRoot_;
         const auto timers = DeltaTimers();
         for (const auto& t : timers) t->Destroy();
         DeltaTime.reset();
@@ -41,7 +39,8 @@ protected:
         ASSERT_NE(b, nullptr) << name;
         ClickAt(float(b->cx), float(b->cy), hl::FramesPresented());
     }
-    std::string savedRoot_, frames_;
+    std::string frames_;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
 };
 
 }  // namespace

@@ -40,8 +40,6 @@ class ProfileManagerTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        savedUser_ = UserDir;
-        savedLevels_ = LevelManager;
         UserDir = dir.str() + "/user";
         fs::create_directories(UserDir + "/Profiles");
         LevelManager = std::make_shared<TLevelManager>();
@@ -52,8 +50,6 @@ protected:
         m.reset();
         ActProfile = nullptr;
         ProfileManagerHooks = {};
-        LevelManager = savedLevels_;
-        UserDir = savedUser_;
         HeadlessTest::TearDown();
     }
     std::string ListPath() const { return UserDir + "/Profiles/profiles.dat"; }
@@ -83,8 +79,8 @@ protected:
     std::shared_ptr<TProfileManager> m;
 
 private:
-    std::string savedUser_;
-    TLevelManagerPtr savedLevels_;
+    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
+    TScopedValue<decltype(LevelManager)> keepLevels_{LevelManager, LevelManager};
 };
 
 // ---------------------------------------------------------------- the list file
@@ -188,8 +184,7 @@ TEST_F(ProfileManagerTest, ListFileWithoutACurrentProfileOrNeverReadIsLeftAlone)
 }
 
 TEST_F(ProfileManagerTest, SaveAllAndScreenEntriesSaveThroughTheRegisteredHooks) {
-    auto savedGlobal = ProfileManager;
-    ProfileManager = m;
+    TScopedValue<decltype(ProfileManager)> useM{ProfileManager, m};
     ClearSaveHooks();
     RegisterProfileSaving();
     m->loadProfiles();
@@ -204,9 +199,6 @@ TEST_F(ProfileManagerTest, SaveAllAndScreenEntriesSaveThroughTheRegisteredHooks)
     SaveAll();
     EXPECT_TRUE(fs::exists(ProfileFile("TWO")));
     EXPECT_EQ(ReadList().ids, Ids({"ONE", "TWO"}));
-    ClearSaveHooks();
-    ScreenHooks.SaveProfile = nullptr;
-    ProfileManager = savedGlobal;
 }
 
 // ---------------------------------------------------------------- damaged files
@@ -296,8 +288,6 @@ class ProfileManagerScreenTest : public UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
-        savedUser_ = UserDir;
-        savedRoot_ = DataRoot;
         UserDir = dir.str() + "/user";
         fs::create_directories(UserDir + "/Profiles");
         root = dir.str() + "/game/";
@@ -328,8 +318,6 @@ protected:
         m.reset();
         ActProfile = nullptr;
         GlobalSnd.reset();
-        DataRoot = savedRoot_;
-        UserDir = savedUser_;
         UiTest::TearDown();
     }
     void Png(const std::string& rel, int w, int h) {
@@ -356,7 +344,8 @@ protected:
     std::shared_ptr<TProfileManager> m;
 
 private:
-    std::string savedUser_, savedRoot_;
+    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
 };
 
 TEST_F(ProfileManagerScreenTest, SetupReadsTextsPanelAndButtonsAndTheButtonsFollowTheList) {

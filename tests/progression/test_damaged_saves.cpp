@@ -84,9 +84,6 @@ class DamagedSaves : public HeadlessTest, public testing::WithParamInterface<std
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        savedUser_ = UserDir;
-        savedRoot_ = DataRoot;
-        savedLevels_ = LevelManager;
         savedGame_ = M3Game;
         UserDir = dir.str() + "/user";
         DataRoot = dir.str() + "/game/";
@@ -117,9 +114,6 @@ protected:
         GlobalSnd.reset();
         Mouse.reset();
         M3Game = savedGame_;
-        LevelManager = savedLevels_;
-        DataRoot = savedRoot_;
-        UserDir = savedUser_;
         HeadlessTest::TearDown();
     }
 
@@ -226,8 +220,9 @@ protected:
     TempDir dir;
 
 private:
-    std::string savedUser_, savedRoot_;
-    TLevelManagerPtr savedLevels_;
+    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
+    TScopedValue<decltype(LevelManager)> keepLevels_{LevelManager, LevelManager};
     TM3GamePtr savedGame_;
 };
 

@@ -15,17 +15,15 @@ class LevelRegistry : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        savedRoot_ = DataRoot;
         DataRoot = dir.str() + "/";
     }
     void TearDown() override {
-        DataRoot = savedRoot_;
         HeadlessTest::TearDown();
     }
     TempDir dir;
 
 private:
-    std::string savedRoot_;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
 };
 
 TEST_F(LevelRegistry, TriplesGiveIdsByPositionAndKindsByKeyword) {

@@ -38,7 +38,6 @@ class ProgressionScreensTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        savedUser_ = UserDir;
         UserDir = dir.str() + "/user";
         fs::create_directories(UserDir + "/Profiles");
         LoadSharedPictures();
@@ -60,7 +59,6 @@ protected:
         SummaryObjects.reset();
         SummaryIcons.fill(nullptr);
         MapPointImages.fill(nullptr);
-        UserDir = savedUser_;
         MenuTest::TearDown();
     }
     // The offered item of an upgrade line, or null.
@@ -71,7 +69,7 @@ protected:
     }
 
     TempDir dir;
-    std::string savedUser_;
+    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
     std::shared_ptr<PlayCountingProfile> profile;
 };
 

@@ -54,9 +54,6 @@ class ProfileTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        savedUser_ = UserDir;
-        savedRoot_ = DataRoot;
-        savedLevels_ = LevelManager;
         savedCwd_ = fs::current_path();
         UserDir = dir.str() + "/user";
         DataRoot = dir.str() + "/game/";
@@ -90,9 +87,6 @@ protected:
         fs::current_path(savedCwd_);
         QuestHooks = {};
         ActProfile = nullptr;
-        LevelManager = savedLevels_;
-        DataRoot = savedRoot_;
-        UserDir = savedUser_;
         MovesPerLevel.fill(0);
         HeadlessTest::TearDown();
     }
@@ -103,8 +97,9 @@ protected:
     TLevelPtr handed;
 
 private:
-    std::string savedUser_, savedRoot_;
-    TLevelManagerPtr savedLevels_;
+    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
+    TScopedValue<decltype(LevelManager)> keepLevels_{LevelManager, LevelManager};
     fs::path savedCwd_;
 };
 

@@ -56,7 +56,6 @@ class GunfightTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        savedUser_ = UserDir;
         UserDir = dir.str() + "/user";
         fs::create_directories(UserDir + "/Profiles");
         // A data folder of the built game's folders plus the fixture fight.
@@ -91,7 +90,6 @@ protected:
         GnomeGameHooks = {};
         QuestHooks = {};
         LevelManager = std::make_shared<TLevelManager>();
-        UserDir = savedUser_;
         MenuTest::TearDown();
     }
 
@@ -127,7 +125,7 @@ protected:
     }
 
     TempDir dir;
-    std::string savedUser_;
+    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
     std::shared_ptr<TProfile> profile;
     std::shared_ptr<int> moneyAtWin_ = std::make_shared<int>(-1);
 };

@@ -45,11 +45,10 @@ bool HasBox(const std::string& text) {
 class ImgTest : public HeadlessTest {
 protected:
     TempDir dir;
-    std::string savedRoot;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
 
     void SetUp() override {
         HeadlessTest::SetUp();
-        savedRoot = DataRoot;
         DataRoot = dir.str() + "/";
         TextureCache.clearAll();
         ResourceQueue.clear();
@@ -67,7 +66,6 @@ protected:
         ResourceQueue.clear();
         LoadingProgressHook = nullptr;
         Mouse.reset();
-        DataRoot = savedRoot;
         HeadlessTest::TearDown();
     }
     uint32_t Pixel(int x, int y) {

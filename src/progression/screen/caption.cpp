@@ -5,11 +5,18 @@
 
 #include "core/globals.h"
 #include "core/mathutil.h"
+#include "core/program_state.h"
 #include "core/sound.h"
 
 std::vector<TCaptionPtr> Captions;
 std::vector<TImgPtr> CaptionImages;
 std::vector<TImgPtr> WinCaptionPistols;
+
+const TStateReset kStateReset{StateLayer::Screens, [] {
+    Captions.clear();
+    CaptionImages.clear();
+    WinCaptionPistols.clear();
+}};
 
 const char* const CaptionImagePaths[11] = {
     "gfx/captions/Cap-0-Letsgo.png",      "gfx/captions/Cap-1-Level.png",
@@ -48,6 +55,18 @@ int32_t TCaption::StageWindow(float p, float from, float to, float& q) {
     return 0;
 }
 
+int32_t TStagedCaption::CheckPer(int32_t i, float p, float from, float to) {
+    return StageWindow(p, from, to, Pe[size_t(std::clamp(i, 0, 2))]);
+}
+
+void TStagedCaption::update() {
+    for (int32_t i = 0; i < 3; ++i)
+        if (CheckPer(i, per, edges_[size_t(i)], edges_[size_t(i) + 1])) {
+            RunStage(i, Pe[size_t(i)]);
+            return;
+        }
+}
+
 int32_t TCaption::CheckAvailable() {
     int32_t now = plat::Millisecs();
     if (now < StartTime) return 0;
@@ -84,14 +103,10 @@ void TCaption::draw() {
 
 // ---------------------------------------------------------------- start banner
 
-int32_t TBeginCaption::CheckPer(int32_t i, float p, float from, float to) {
-    return StageWindow(p, from, to, q_[size_t(std::clamp(i, 0, 2))]);
-}
-
-void TBeginCaption::update() {
-    if (CheckPer(0, per, 0, 0.25f)) _Update_Begin(q_[0]);
-    else if (CheckPer(1, per, 0.25f, 0.75f)) _Update_Normal(q_[1]);
-    else if (CheckPer(2, per, 0.75f, 1)) _Update_End(q_[2]);
+void TBeginCaption::RunStage(int32_t i, float q) {
+    if (i == 0) _Update_Begin(q);
+    else if (i == 1) _Update_Normal(q);
+    else _Update_End(q);
 }
 
 void TBeginCaption::_Update_Begin(float q) {
@@ -116,18 +131,18 @@ void TBeginCaption::_Update_End(float q) {
 
 // ---------------------------------------------------------------- win banner
 
-int32_t TWinCaption::CheckPer(int32_t i, float p, float from, float to) {
-    return StageWindow(p, from, to, q_[size_t(std::clamp(i, 0, 2))]);
-}
-
 void TWinCaption::update() {
     float qp = std::clamp(per / 0.4f, 0.f, 1.f);
     _Update_Pistol(0, qp);
     _Update_Pistol(1, qp);
     if (per < 0.4f) alpha = 0;
-    if (CheckPer(0, per, 0.4f, 0.6f)) _Update_Begin(q_[0]);
-    else if (CheckPer(1, per, 0.6f, 0.9f)) _Update_Small(q_[1]);
-    else if (CheckPer(2, per, 0.9f, 1)) _Update_Wait(q_[2]);
+    TStagedCaption::update();
+}
+
+void TWinCaption::RunStage(int32_t i, float q) {
+    if (i == 0) _Update_Begin(q);
+    else if (i == 1) _Update_Small(q);
+    else _Update_Wait(q);
 }
 
 void TWinCaption::_Update_Pistol(int32_t i, float q) {
@@ -224,44 +239,23 @@ void GunFightHide(TCaption& c, float q) {
 
 }  // namespace
 
-int32_t TBeginGunFightCaption::CheckPer(int32_t i, float p, float from, float to) {
-    return StageWindow(p, from, to, q_[size_t(std::clamp(i, 0, 2))]);
-}
-
-void TBeginGunFightCaption::update() {
-    if (CheckPer(0, per, 0, 0.25f)) _Update_Begin(q_[0]);
-    else if (CheckPer(1, per, 0.25f, 0.8f)) _Update_Wait(q_[1]);
-    else if (CheckPer(2, per, 0.8f, 1)) _Update_Hide(q_[2]);
+void TBeginGunFightCaption::RunStage(int32_t i, float q) {
+    if (i == 0) _Update_Begin(q);
+    else if (i == 1) _Update_Wait(q);
+    else _Update_Hide(q);
 }
 
 void TBeginGunFightCaption::_Update_Begin(float q) { GunFightBegin(*this, q); }
 void TBeginGunFightCaption::_Update_Wait(float /*q*/) { GunFightWait(*this); }
 void TBeginGunFightCaption::_Update_Hide(float q) { GunFightHide(*this, q); }
 
-int32_t TWinGunFightCaption::CheckPer(int32_t i, float p, float from, float to) {
-    return StageWindow(p, from, to, q_[size_t(std::clamp(i, 0, 2))]);
-}
-
-void TWinGunFightCaption::update() {
-    if (CheckPer(0, per, 0, 0.25f)) _Update_Begin(q_[0]);
-    else if (CheckPer(1, per, 0.25f, 0.8f)) _Update_Wait(q_[1]);
-    else if (CheckPer(2, per, 0.8f, 1)) _Update_Hide(q_[2]);
-}
-
-void TWinGunFightCaption::_Update_Begin(float q) { GunFightBegin(*this, q); }
-void TWinGunFightCaption::_Update_Wait(float /*q*/) { GunFightWait(*this); }
-void TWinGunFightCaption::_Update_Hide(float q) { GunFightHide(*this, q); }
 
 // ---------------------------------------------------------------- money won
 
-int32_t TCashCaption::CheckPer(int32_t i, float p, float from, float to) {
-    return StageWindow(p, from, to, Pe[size_t(std::clamp(i, 0, 2))]);
-}
-
-void TCashCaption::update() {
-    if (CheckPer(0, per, 0, 0.25f)) _Update_Begin(Pe[0]);
-    else if (CheckPer(1, per, 0.25f, 0.4f)) _Update_Wait(Pe[1]);
-    else if (CheckPer(2, per, 0.4f, 1)) _Update_End(Pe[2]);
+void TCashCaption::RunStage(int32_t i, float q) {
+    if (i == 0) _Update_Begin(q);
+    else if (i == 1) _Update_Wait(q);
+    else _Update_End(q);
 }
 
 void TCashCaption::_Update_Begin(float q) {
@@ -284,14 +278,10 @@ void TCashCaption::_Update_End(float q) {
 
 // ---------------------------------------------------------------- money lost
 
-int32_t TCashDownCaption::CheckPer(int32_t i, float p, float from, float to) {
-    return StageWindow(p, from, to, Pe[size_t(std::clamp(i, 0, 2))]);
-}
-
-void TCashDownCaption::update() {
-    if (CheckPer(0, per, 0, 0.25f)) _Update_Begin(Pe[0]);
-    else if (CheckPer(1, per, 0.25f, 0.4f)) _Update_Wait(Pe[1]);
-    else if (CheckPer(2, per, 0.4f, 1)) _Update_End(Pe[2]);
+void TCashDownCaption::RunStage(int32_t i, float q) {
+    if (i == 0) _Update_Begin(q);
+    else if (i == 1) _Update_Wait(q);
+    else _Update_End(q);
 }
 
 void TCashDownCaption::_Update_Begin(float q) {

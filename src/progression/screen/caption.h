@@ -48,25 +48,46 @@ private:
     bool began_ = false;   // the clock may read 0 at the very start
 };
 
-class TBeginCaption : public TCaption {
+// A caption whose life runs through three stages, each a window of its
+// progress; Pe holds the progress inside each window (0 before it, 1 after).
+class TStagedCaption : public TCaption {
 public:
+    std::array<float, 3> Pe{};
+
+    // Runs the first stage whose window holds the progress.
     void update() override;
+    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
+
+protected:
+    // The four edges of the three windows, ascending.
+    explicit TStagedCaption(std::array<float, 4> edges) : edges_(edges) {}
+    // The look of stage i at progress q inside it.
+    virtual void RunStage(int32_t i, float q) = 0;
+
+private:
+    std::array<float, 4> edges_;
+};
+
+class TBeginCaption : public TStagedCaption {
+public:
+    TBeginCaption() : TStagedCaption({0, 0.25f, 0.75f, 1}) {}
     virtual void _Update_Begin(float q);
     virtual void _Update_Normal(float q);
     virtual void _Update_End(float q);
-    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
 
-private:
-    std::array<float, 3> q_{};
+protected:
+    void RunStage(int32_t i, float q) override;
 };
 
-class TWinCaption : public TCaption {
+class TWinCaption : public TStagedCaption {
 public:
     std::array<float, 2> pistolRot{}, pistolAlpha{}, pistolx{}, pistolY{};
     float DistScaleX = 1, DistScaleY = 1, PistolScale = 1;
     float DownAlpha = 0, UpY = 0, downY = 0;
 
+    TWinCaption() : TStagedCaption({0.4f, 0.6f, 0.9f, 1}) {}
     void draw() override;
+    // The pistols spin in before the words' stages begin.
     void update() override;
     void Destroy() override {}   // stays until the list is emptied
     virtual void _drawPistols();
@@ -74,46 +95,35 @@ public:
     virtual void _Update_Begin(float q);
     virtual void _Update_Small(float q);
     virtual void _Update_Wait(float q);
-    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
 
-private:
-    std::array<float, 3> q_{};
+protected:
+    void RunStage(int32_t i, float q) override;
 };
 
-class TBeginGunFightCaption : public TCaption {
+class TBeginGunFightCaption : public TStagedCaption {
 public:
-    void update() override;
+    TBeginGunFightCaption() : TStagedCaption({0, 0.25f, 0.8f, 1}) {}
     virtual void _Update_Begin(float q);
     virtual void _Update_Wait(float q);
     virtual void _Update_Hide(float q);
-    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
 
-private:
-    std::array<float, 3> q_{};
+protected:
+    void RunStage(int32_t i, float q) override;
 };
 
 // The gunfight's win banner moves exactly like its opening banner.
-class TWinGunFightCaption : public TCaption {
+class TWinGunFightCaption : public TBeginGunFightCaption {};
+
+// Money won: pops up spinning, floats, fades upwards.
+class TCashCaption : public TStagedCaption {
 public:
-    void update() override;
-    virtual void _Update_Begin(float q);
-    virtual void _Update_Wait(float q);
-    virtual void _Update_Hide(float q);
-    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
-
-private:
-    std::array<float, 3> q_{};
-};
-
-class TCashCaption : public TCaption {
-public:
-    std::array<float, 3> Pe{};   // progress of each stage
-
-    void update() override;
+    TCashCaption() : TStagedCaption({0, 0.25f, 0.4f, 1}) {}
     virtual void _Update_Begin(float q);
     virtual void _Update_Wait(float q);
     virtual void _Update_End(float q);
-    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
+
+protected:
+    void RunStage(int32_t i, float q) override;
 };
 
 class TLoseCaption : public TCaption {
@@ -130,16 +140,18 @@ public:
     virtual void SetPosition(int32_t px, int32_t py);
 };
 
-class TCashDownCaption : public TCaption {
+// Money lost: pops up, tumbles faster and faster downwards.
+class TCashDownCaption : public TStagedCaption {
 public:
-    std::array<float, 3> Pe{};
     float rSpeed = 0;   // degrees per frame
 
-    void update() override;
+    TCashDownCaption() : TStagedCaption({0, 0.25f, 0.4f, 1}) {}
     virtual void _Update_Begin(float q);
     virtual void _Update_Wait(float q);
     virtual void _Update_End(float q);
-    virtual int32_t CheckPer(int32_t i, float p, float from, float to);
+
+protected:
+    void RunStage(int32_t i, float q) override;
 };
 
 // ---------------------------------------------------------------- program-wide

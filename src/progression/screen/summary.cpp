@@ -110,6 +110,40 @@ TSummaryObjPtr TSummaryObj::Add(int32_t n, float x, float y, int32_t delay) {
     return o;
 }
 
+// ---------------------------------------------------------------- both summaries
+
+void TSummaryPanel::_drawBack() {
+    if (caller) caller->draw();
+}
+
+void TSummaryPanel::_drawBackFade() { DrawSummaryVeil(alpha); }
+
+void TSummaryPanel::UpdatePanelDrop() {
+    SetLayerAlpha(0, alpha);
+    ApproachValue(showPer, dShowPer, 0.025f * FrameDelta);
+    const float b = BounceOffset(showPer, -256, 5);
+    CurrX = NormalX;
+    CurrY = NormalY + b;
+    UpdateLayerXYByData(0, 0, b);
+}
+
+void TSummaryPanel::DrawPanelPicture() {
+    SetDrawDefaults();
+    plat::SetAlpha(alpha);
+    DrawImg(panel, CurrX, CurrY);
+}
+
+void TSummaryPanel::RunUntilGone(const std::function<void()>& ok) {
+    runModal(
+        [this, &ok] {
+            // Escape and Enter go on as OK does: a summary has no other answer.
+            const bool key = ReadAnswerKey() != NoAnswerKey;
+            if (alpha == 1 && showPer == 1 && (isButtonClicked("OK") || key)) ok();
+        },
+        [this] { return (alpha == 0 && dAlpha == 0) || isFadedOut(); });
+    caller = nullptr;
+}
+
 // ---------------------------------------------------------------- match-3 summary
 
 void TM3Summary::Setup() {
@@ -190,13 +224,8 @@ void TM3Summary::prepare() {
 }
 
 void TM3Summary::_updateShow() {
-    SetLayerAlpha(0, alpha);
-    ApproachValue(showPer, dShowPer, 0.025f * FrameDelta);
+    UpdatePanelDrop();
     if (showPer == 1 && dShowPer == 1) dtAlpha = 1;
-    const float b = BounceOffset(showPer, -256, 5);
-    CurrX = NormalX;
-    CurrY = NormalY + b;
-    UpdateLayerXYByData(0, 0, b);
 }
 
 void TM3Summary::_updateTAlpha() { ApproachValue(tAlpha, dtAlpha, 0.05f * FrameDelta); }
@@ -241,26 +270,13 @@ void TM3Summary::update() {
     _updateFade();
 }
 
-void TM3Summary::_drawBack() {
-    if (caller) caller->draw();
-}
-
-void TM3Summary::_drawBackFade() { DrawSummaryVeil(alpha); }
-
 void TM3Summary::_DrawInfoText(const std::string& text, float x, float y, int r, int g, int b) {
-    plat::SetColor(r, g, b);
-    plat::SetAlpha(alpha);
-    plat::SetBlend(plat::ALPHABLEND);
-    plat::SetScale(1, 1);
-    plat::SetRotation(0);
-    plat::DrawText(text, x, y);
+    DrawPlainText(text, x, y, r, g, b, alpha);
     plat::SetColor(255, 255, 255);
 }
 
 void TM3Summary::_drawPanel() {
-    SetDrawDefaults();
-    plat::SetAlpha(alpha);
-    DrawImg(panel, CurrX, CurrY);
+    DrawPanelPicture();
     if (heroN >= 0 && heroN < 2) {
         plat::SetAlpha(tAlpha);
         const float s = SinDeg(90 * tAlpha);
@@ -299,14 +315,7 @@ int32_t TM3Summary::mainloop(TEkran* game, const std::shared_ptr<TM3Level>& won)
     caller = game;
     level = won;
     prepare();
-    runModal(
-        [this] {
-            // Escape and Enter go on as OK does: the summary has no other answer.
-            const bool key = ReadAnswerKey() != NoAnswerKey;
-            if (alpha == 1 && showPer == 1 && (isButtonClicked("OK") || key)) goOk();
-        },
-        [this] { return (alpha == 0 && dAlpha == 0) || isFadedOut(); });
-    caller = nullptr;
+    RunUntilGone([this] { goOk(); });
     return 0;
 }
 
@@ -322,11 +331,7 @@ void TGMSummary::Setup() {
 
 void TGMSummary::prepare() {
     DropAnswerKeys();
-    showPer = 0;
-    dShowPer = 1;
-    fade = dFade = 0;
-    alpha = 0;
-    dAlpha = 1;
+    StartShowing();
     ShowShots = fight.Shots;
     ShowBanditsShow = fight.GnomesShowed;
     showBanditsMissed = fight.GnomesMissed;
@@ -343,14 +348,7 @@ void TGMSummary::prepare() {
     _prepareDelta();
 }
 
-void TGMSummary::_updateShow() {
-    SetLayerAlpha(0, alpha);
-    ApproachValue(showPer, dShowPer, 0.025f * FrameDelta);
-    const float b = BounceOffset(showPer, -256, 5);
-    CurrX = NormalX;
-    CurrY = NormalY + b;
-    UpdateLayerXYByData(0, 0, b);
-}
+void TGMSummary::_updateShow() { UpdatePanelDrop(); }
 
 void TGMSummary::update() {
     FrameUpdate();
@@ -360,16 +358,8 @@ void TGMSummary::update() {
     _updateGui();
 }
 
-void TGMSummary::_drawBack() {
-    if (caller) caller->draw();
-}
-
-void TGMSummary::_drawBackFade() { DrawSummaryVeil(alpha); }
-
 void TGMSummary::_drawPanel() {
-    SetDrawDefaults();
-    plat::SetAlpha(alpha);
-    DrawImg(panel, CurrX, CurrY);
+    DrawPanelPicture();
     plat::SetAlpha(1);
 }
 
@@ -398,17 +388,10 @@ int32_t TGMSummary::mainloop(TEkran* game, const TGunFightResult& result) {
     caller = game;
     fight = result;
     prepare();
-    runModal(
-        [this] {
-            // Escape and Enter go on as OK does: the summary has no other answer.
-            const bool key = ReadAnswerKey() != NoAnswerKey;
-            if (alpha == 1 && showPer == 1 && (isButtonClicked("OK") || key)) {
-                dFade = 1;
-                if (GlobalSnd) GlobalSnd->HideDown();
-            }
-        },
-        [this] { return isFadedOut(); });
-    caller = nullptr;
+    RunUntilGone([this] {
+        dFade = 1;
+        if (GlobalSnd) GlobalSnd->HideDown();
+    });
     fight.level.reset();
     return 0;
 }

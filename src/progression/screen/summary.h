@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,13 +53,34 @@ extern std::shared_ptr<std::vector<TSummaryObjPtr>> SummaryObjects;
 // coin, tile, gold; centred handles.
 extern std::array<TImgPtr, 3> SummaryIcons;
 
-class TM3Summary : public TModalScreen {
+// What both summaries share: a panel that drops in with a bounce over the
+// frozen game screen behind a veil, and an OK (or Escape/Enter) once it rests.
+class TSummaryPanel : public TModalScreen {
 public:
-    std::array<TImgPtr, 2> heroImg;
-    std::vector<TCaptionPtr> myCaptions;
     TImgPtr panel;
     float NormalX = 512, NormalY = 384;
     float CurrX = 512, CurrY = 384;
+    // The game screen drawn frozen behind the panel.
+    TEkran* caller = nullptr;
+
+    // The frozen game screen; the veil over it.
+    virtual void _drawBack();
+    virtual void _drawBackFade();
+
+protected:
+    // Eases the drop on and moves the panel and its buttons with it.
+    void UpdatePanelDrop();
+    // The panel picture at its place, at the summary's opacity.
+    void DrawPanelPicture();
+    // Frames until the summary is gone; `ok` runs at the first OK once the
+    // panel rests and is fully shown.
+    void RunUntilGone(const std::function<void()>& ok);
+};
+
+class TM3Summary : public TSummaryPanel {
+public:
+    std::array<TImgPtr, 2> heroImg;
+    std::vector<TCaptionPtr> myCaptions;
     float tAlpha = 0, dtAlpha = 0;
     float ShowMoves = 0, ShowTiles = 0, ShowTotal = 0;
     int32_t RealTotal = 0;
@@ -69,16 +91,12 @@ public:
     int32_t CountingStart = 0;
     int32_t heroN = -1;
 
-    // The game screen drawn frozen behind the panel, and the won level.
-    TEkran* caller = nullptr;
-    std::shared_ptr<TM3Level> level;
+    std::shared_ptr<TM3Level> level;   // the won level
 
     virtual void Setup();
     void setup() override { Setup(); }
     void draw() override;
     void update() override;
-    virtual void _drawBack();
-    virtual void _drawBackFade();
     virtual void _DrawInfoText(const std::string& text, float x, float y, int r, int g, int b);
     virtual void _drawPanel();
     virtual void _drawData();
@@ -106,23 +124,17 @@ struct TGunFightResult {
     int32_t Score = 0;
 };
 
-class TGMSummary : public TModalScreen {
+class TGMSummary : public TSummaryPanel {
 public:
-    TImgPtr panel;
-    float NormalX = 512, NormalY = 384;
-    float CurrX = 512, CurrY = 384;
     plat::Font infoFont, infoBigFont;
     int32_t ShowShots = 0, ShowBanditsShow = 0, showBanditsMissed = 0, ShowScores = 0;
 
-    TEkran* caller = nullptr;
     TGunFightResult fight;
 
     virtual void Setup();
     void setup() override { Setup(); }
     void draw() override;
     void update() override;
-    virtual void _drawBack();
-    virtual void _drawBackFade();
     virtual void _drawPanel();
     virtual void _drawWyniki();
     void _updateShow() override;
