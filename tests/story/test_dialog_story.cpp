@@ -10,6 +10,7 @@
 #include "app/play_wiring.h"
 #include "core/sound.h"
 #include "hiddenobject/screen/ho_screen.h"
+#include "shooting/screen/gnome_game.h"
 #include "progression/level.h"
 #include "story/dialogs.h"
 #include "story/screen/dialog_screen.h"
@@ -34,6 +35,26 @@ bool ClickPointFor(const THOGame& g, const THOPtr& o, float& px, float& py) {
             return true;
         }
     return false;
+}
+
+// While a dialog plays over `host`: clicks each bubble a moment after it is
+// fully shown, with the pointer. False when no dialog is playing over it.
+bool ClickThroughDialog(const TEkran* host, int& quietUntil, int& bubblesClicked) {
+    if (!DialogScreen || DialogScreen->ekran != host) return false;
+    auto part = DialogScreen->currDialog->CurrPart;
+    for (const auto& t : {part->leftTalk, part->rightTalk}) {
+        if (!t || t->alpha != 1 || hl::FramesPresented() <= quietUntil) continue;
+        ClickAt(512, 300, hl::FramesPresented() + 20);
+        quietUntil = hl::FramesPresented() + 25;
+        ++bubblesClicked;
+    }
+    return true;
+}
+
+int32_t DialogIdFor(int32_t level, const std::string& when) {
+    for (const auto& d : Dialogs)
+        if (d->cond.level == level && d->cond.when == when) return d->id;
+    return 0;
 }
 
 class ShippedDialogs : public MenuTest {};
@@ -108,11 +129,8 @@ TEST_F(ShippedDialogs, EveryLineFitsItsBubble) {
 
 TEST_F(DialogStoryTest, ANewRidersFirstSceneOpensWithItsDialogThenPlayGoesOn) {
     ASSERT_EQ(LevelManager->GetLevelType(1), LevelKindHiddenObject);
-    auto begin = std::find_if(Dialogs.begin(), Dialogs.end(), [](const TDialogPtr& d) {
-        return d->cond.level == 1 && d->cond.when == "BEGIN";
-    });
-    ASSERT_NE(begin, Dialogs.end()) << "the first scene has an opening dialog";
-    const int32_t beginId = (*begin)->id;
+    const int32_t beginId = DialogIdFor(1, "BEGIN");
+    ASSERT_NE(beginId, 0) << "the first scene has an opening dialog";
     AddSaveHook([this] { profile->save(0); });   // what closing the program saves
 
     ScreenId = QuestPlayCurrentLevel;
@@ -133,20 +151,16 @@ TEST_F(DialogStoryTest, ANewRidersFirstSceneOpensWithItsDialogThenPlayGoesOn) {
                 if (hostShowPer < 0) hostShowPer = g.showPer;
                 hostMoved = hostMoved || g.showPer != hostShowPer;
                 auto part = DialogScreen->currDialog->CurrPart;
-                for (const auto& t : {part->leftTalk, part->rightTalk}) {
-                    if (!t || t->alpha != 1 || hl::FramesPresented() <= quietUntil) continue;
-                    if (!kept && part->leftPer == 1 && part->rightPer == 1) {
-                        KeepFrame("dialog");
-                        // The scene is there behind the heroes, not a black screen.
-                        const Rgb mid = Pixel(512, 120);
-                        sceneBehind = mid.r + mid.g + mid.b > 60;
-                        kept = true;
-                    }
-                    // The player reads, then clicks anywhere.
-                    ClickAt(512, 300, hl::FramesPresented() + 20);
-                    quietUntil = hl::FramesPresented() + 25;
-                    ++bubblesClicked;
+                const bool talking = (part->leftTalk && part->leftTalk->alpha == 1) ||
+                                     (part->rightTalk && part->rightTalk->alpha == 1);
+                if (!kept && talking && part->leftPer == 1 && part->rightPer == 1) {
+                    KeepFrame("dialog");
+                    // The scene is there behind the heroes, not a black screen.
+                    const Rgb mid = Pixel(512, 120);
+                    sceneBehind = mid.r + mid.g + mid.b > 60;
+                    kept = true;
                 }
+                ClickThroughDialog(&g, quietUntil, bubblesClicked);
                 return true;
             }
             if (dialogFrames == 0) return true;
@@ -181,4 +195,41 @@ TEST_F(DialogStoryTest, ANewRidersFirstSceneOpensWithItsDialogThenPlayGoesOn) {
     auto again = LoadProfile(profile->FolderId());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->isDialogShowed(beginId), 1) << "the dialog is remembered";
+}
+
+TEST_F(DialogStoryTest, AGunfightOpensWithItsDialogBeforeTheFirstBanditShowsUp) {
+    const int32_t level = 5;
+    ASSERT_EQ(LevelManager->GetLevelType(level), LevelKindGnomeGame);
+    const int32_t beginId = DialogIdFor(level, "BEGIN");
+    ASSERT_NE(beginId, 0) << "the first gunfight has an opening dialog";
+    GnomeGame->Setup();
+    LoadQueuedResources();
+    profile->levelId = level;
+    ScreenId = QuestPlayCurrentLevel;
+    ASSERT_TRUE(Control.step());
+    ASSERT_EQ(ScreenId, ScreenGnomeGame);
+    auto& fight = *GnomeGame;
+
+    int quietUntil = 0, bubblesClicked = 0, dialogFrames = 0;
+    bool foughtDuringDialog = false, fightBegan = false;
+    EveryFrame(
+        [&] {
+            if (ClickThroughDialog(&fight, quietUntil, bubblesClicked)) {
+                ++dialogFrames;
+                foughtDuringDialog = foughtDuringDialog || fight.State != GGS_Dialog;
+                return true;
+            }
+            if (dialogFrames == 0 || fight.State != GGS_Fight) return true;
+            fightBegan = true;
+            hl::KeyPress(plat::KEY_LALT, hl::FramesPresented());
+            hl::KeyPress(plat::KEY_F4, hl::FramesPresented());
+            return false;
+        },
+        6000, "the gunfight's opening dialog");
+    EXPECT_THROW(Control.step(), hl::ExitCalled);
+    EXPECT_GT(dialogFrames, 0);
+    EXPECT_GE(bubblesClicked, 2);
+    EXPECT_FALSE(foughtDuringDialog) << "the fight waits behind the dialog";
+    EXPECT_TRUE(fightBegan);
+    EXPECT_EQ(profile->isDialogShowed(beginId), 1);
 }
