@@ -287,7 +287,7 @@ TEST_F(NewspaperTest, WinningTheLastLevelShowsTheClosingPaperTheCreditsThenTheMe
                 ClickAt(x, y, hl::FramesPresented() + 1);
                 phase = 1;
             }
-            if (phase == 1 && Newspaper->fade == 0 && Newspaper->per > 0.5f) {
+            if (phase == 1 && Newspaper->per == 1) {
                 KeepFrame("newspaper-2");
                 float x = 0, y = 0;
                 ButtonPos(*Newspaper, "Continue2", x, y);
