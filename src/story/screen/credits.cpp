@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "core/globals.h"
-#include "core/mathutil.h"
 #include "core/program_state.h"
 #include "core/screen_loop.h"
 #include "core/textfile.h"

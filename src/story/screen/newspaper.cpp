@@ -93,9 +93,8 @@ plat::Image TNewspaper::LoadNewsPaper(int32_t n) {
     const bool havePaper = paperMiddle && ImgWidth(paperMiddle) > 0;
     if (!havePaper) sayOnce("newspaper: the paper picture gfx/newspaper/middle.png is missing; plain paper instead");
     auto page = plat::RenderToImage(kNewsPageW, kNewsPageH, [&] {
-        // Magenta under the paper, like every page before it: a hole in the
-        // paper shows at once. Without the paper, a plain sheet the text can
-        // still be read on.
+        // Magenta under the paper, so a hole in the paper picture shows at
+        // once; without the paper, a plain sheet the text can still be read on.
         SetDrawDefaults();
         if (havePaper)
             plat::SetColor(255, 0, 255);
