@@ -75,15 +75,12 @@ void RegisterPlayScreens() {
 
 namespace {
 
-// Screens of the story that this build does not have yet. Each is replaced
-// by the real screen's registration when it exists; until then the story
-// stays playable: the newspaper's only job is to lead on into the story, and
+// Level screens this build does not have. Each is replaced by the real
+// screen's registration when it exists; until then the story stays playable:
 // a level no screen can play may be ridden past (the player is asked, over
 // the map).
-int StoryScreenMissing(int id) {
+int StoryScreenMissing() {
     if (!ActProfile) return ScreenMainMenu;
-    if (id == ScreenNewspaper)
-        return ActProfile->levelId > TProfile::kStoryLevels ? ActProfile->QUEST_FinishGame() : ActProfile->QUEST_PlayCurrentLevel();
     plat::DebugLog("no screen for level " + std::to_string(ActProfile->levelId) + " yet");
     const std::string question = ResolveTextRef("[txt/#LANG#/trail.txt|1]", DataRoot);
     // The question is asked over the map, shown as it stands (not faded out).
@@ -102,6 +99,6 @@ int StoryScreenMissing(int id) {
 }  // namespace
 
 void RegisterMissingStoryScreens() {
-    for (int id : {int(ScreenNewspaper), int(ScreenHiddenObject), int(ScreenGnomeGame)})
-        if (!Control.screens.count(id)) Control.screens[id] = [id] { return StoryScreenMissing(id); };
+    for (int id : {int(ScreenHiddenObject), int(ScreenGnomeGame)})
+        if (!Control.screens.count(id)) Control.screens[id] = [] { return StoryScreenMissing(); };
 }

@@ -9,7 +9,7 @@ void CreatePlayScreens();
 void ConnectPlayScreens();
 // Screen-loop entries for the map and the level screens.
 void RegisterPlayScreens();
-// For the story screens this build lacks (newspapers, hidden-object scenes,
-// gunfights): lead on into the story, or offer to ride past the level.
+// For the level screens this build lacks (hidden-object scenes, gunfights):
+// offer to ride past the level.
 // Leaves ids that already have a screen alone.
 void RegisterMissingStoryScreens();

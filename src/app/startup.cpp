@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/menu_wiring.h"
+#include "app/news_wiring.h"
 #include "app/play_wiring.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
@@ -32,6 +33,7 @@
 #include "progression/screen/summary.h"
 #include "shooting/screen/gnome_game.h"
 #include "story/screen/dialog_screen.h"
+#include "story/screen/newspaper.h"
 #include "ui/elements.h"
 #include "ui/img.h"
 #include "ui/loading.h"
@@ -105,7 +107,7 @@ void LoadingSequence() {
     GnomeGame->Setup(); step();
     GMSummary->Setup(); step();
     ShopScreen->setup(); step();
-    step();   // the newspaper screen
+    Newspaper->setup(); step();
     LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt"); step();
     LoadBoardEffectImages(); step();
     GlobalSnd->_setupExctMusic(1); step();   // the tips load with the music
@@ -132,6 +134,7 @@ void InitGame() {
     ContinueGame = std::make_shared<TContinueGame>();
     PauseGame = std::make_shared<TPauseGame>();
     CreatePlayScreens();
+    CreateNewsScreens();
     // SaveAll: the settings first, then every profile.
     AddSaveHook([] {
         if (Options) Options->SaveSettings();
@@ -140,6 +143,7 @@ void InitGame() {
     ConnectMenusToProfiles();
     ConnectLoadingToMenu();
     ConnectPlayScreens();
+    ConnectNewsScreens();
     CreateUserFolders();
     plat::SeedRnd(uint32_t(plat::Millisecs()));
     // The settings decide the display mode, so they are read before the
@@ -161,5 +165,6 @@ void InitGame() {
 void RegisterScreens() {
     RegisterMainMenuScreen();
     RegisterQuestScreens();
+    RegisterNewsScreens();
     RegisterPlayScreens();
 }

@@ -470,9 +470,8 @@ TEST_F(MainGameTest, PauseRestartLeavesWithTheRestartId) {
     EXPECT_EQ(phase, 2);
 }
 
-// Until the newspapers, scenes and gunfights have screens, a new player still
-// gets onto the trail: the opening paper leads into level 1, and a level no
-// screen can play is offered to be ridden past, over the map.
+// A level no screen of this build can play is offered to be ridden past,
+// over the map, so the player is never stuck on the trail.
 TEST_F(MainGameTest, ALevelNoScreenCanPlayIsOfferedToRidePast) {
     PopUp = std::make_shared<TPopUp>();
     PopUp->setup();
@@ -481,8 +480,8 @@ TEST_F(MainGameTest, ALevelNoScreenCanPlayIsOfferedToRidePast) {
     Control.screens.erase(ScreenGnomeGame);
     RegisterMissingStoryScreens();
     profile->levelId = 5;   // a gunfight
-    ScreenId = ScreenNewspaper;
-    ASSERT_TRUE(Control.step());
+    // What the map's Play asks of the profile.
+    ScreenId = profile->QUEST_PlayCurrentLevel();
     EXPECT_EQ(ScreenId, ScreenGnomeGame);
     EXPECT_TRUE(hl::MessageBoxes().empty()) << "the fight's file is not even opened";
     bool asked = false;

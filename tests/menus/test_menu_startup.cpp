@@ -4,8 +4,11 @@
 #include <filesystem>
 
 #include "app/menu_wiring.h"
+#include "app/news_wiring.h"
 #include "app/startup.h"
 #include "menu_support.h"
+#include "hiddenobject/screen/ho_screen.h"
+#include "story/screen/newspaper.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;
@@ -64,6 +67,7 @@ TEST_F(StartupTest, FreshStartReachesTheMenuAndANewPlayerStartsTheStory) {
             {"Options", has(Options)}, {"MainMenu", has(MainMenu)}, {"EnterText", has(EnterText)},
             {"PopUp", has(PopUp)}, {"PauseGame", has(PauseGame)}, {"ContinueGame", has(ContinueGame)},
             {"MapScreen", has(MapScreen)}, {"M3Summary", has(M3Summary)}, {"ShopScreen", has(ShopScreen)},
+            {"Newspaper", has(Newspaper)},
             {"ProfileManager", ProfileManager && ProfileManager->loadedOnce == 1},
         };
         for (const auto& [name, loaded] : screens) {
@@ -91,6 +95,7 @@ TEST_F(StartupTest, FreshStartReachesTheMenuAndANewPlayerStartsTheStory) {
     expectSeen[12] = "MapScreen;";
     expectSeen[16] = "M3Summary;";
     expectSeen[19] = "ShopScreen;";
+    expectSeen[20] = "Newspaper;";
     expectSeen[24] = "ProfileManager;";
     EXPECT_EQ(firstSeen, expectSeen);
     // The window has its icon and the hit-test probe is there.
@@ -175,4 +180,18 @@ TEST_F(StartupTest, FreshStartReachesTheMenuAndANewPlayerStartsTheStory) {
     ASSERT_TRUE(Control.step());
     EXPECT_EQ(ActProfile->levelId, 1);
     EXPECT_EQ(ScreenId, ScreenNewspaper);
+
+    // Continue on the opening paper starts level 1.
+    RegisterNewsScreens();
+    EveryFrame(
+        [&] {
+            if (Newspaper->fade > 0) return true;
+            hl::SavePresentedFrame(frames_ + "/story-opening-paper.png");
+            ClickButton(*Newspaper, "Continue");
+            return false;
+        },
+        400, "opening paper");
+    ASSERT_TRUE(Control.step());
+    EXPECT_EQ(ScreenId, ScreenHiddenObject) << "level 1 is a hidden-object scene";
+    EXPECT_TRUE(HOGame->level);
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/internal.h"
+#include "platform/render_target.h"
 
 namespace plat {
 
@@ -25,6 +26,8 @@ struct DrawState {
     Font font;
 };
 DrawState S;
+// Size of the picture RenderToImage draws into; 0 while drawing to the screen.
+int TargetW = 0, TargetH = 0;
 
 SDL_BlendMode SdlBlend(int blend) {
     switch (blend) {
@@ -371,6 +374,11 @@ bool ProbeImage(const Image& img, float x, float y, int frame, float px, float p
 // ------------------------------------------------------------ frame
 
 void DeviceSize(int& w, int& h) {
+    if (TargetW > 0) {
+        w = TargetW;
+        h = TargetH;
+        return;
+    }
     w = h = 0;
     SDL_Renderer* r = B().renderer();
     if (r) SDL_GetRendererOutputSize(r, &w, &h);
@@ -401,6 +409,41 @@ std::vector<uint8_t> CaptureBackBuffer(int& w, int& h) {
         out.clear();
     }
     return out;
+}
+
+Image RenderToImage(int w, int h, const std::function<void()>& draw) {
+    SDL_Renderer* r = HaveBackend() ? B().renderer() : nullptr;
+    if (!r || w <= 0 || h <= 0 || TargetW > 0) return nullptr;
+    SDL_Texture* t = SDL_RenderTargetSupported(r)
+                         ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h)
+                         : nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(r);
+    if (!t || SDL_SetRenderTarget(r, t) != 0) {
+        DebugLog(std::string("cannot draw into a picture: ") + SDL_GetError());
+        if (t) SDL_DestroyTexture(t);
+        return nullptr;
+    }
+    const DrawState saved = S;
+    TargetW = w;
+    TargetH = h;
+    S.virtW = float(w);
+    S.virtH = float(h);
+    S.vpSet = false;
+    S.ox = S.oy = 0;
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    draw();
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    SDL_RenderSetClipRect(r, nullptr);
+    const bool read = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, px.data(), w * 4) == 0;
+    if (!read) DebugLog(std::string("reading a drawn picture failed: ") + SDL_GetError());
+    SDL_SetRenderTarget(r, previous);
+    SDL_DestroyTexture(t);
+    TargetW = TargetH = 0;
+    S = saved;
+    return read ? CreateImage(w, h, px) : nullptr;
 }
 
 bool SavePNG(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h, int compression) {
