@@ -26,6 +26,7 @@ TEST(DataFolder, FoundBesideTheProgramThenInTheWorkingFolder) {
     dataFolder("both/bin/game");
     dataFolder("build/game");
     fs::create_directories(d.file("half/share/dustrider/game/data"));   // no pictures: not a data folder
+    for (const char* bin : {"usr/bin", "half/bin", "nowhere/bin"}) fs::create_directories(d.file(bin));
     struct Case { std::string exe; std::string root; };
     const Case cases[] = {
         {d.file("usr/bin/dustrider"), fs::canonical(d.file("usr/share/dustrider/game")).string() + "/"},

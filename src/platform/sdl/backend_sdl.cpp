@@ -21,6 +21,12 @@ public:
         // Scaled desktops: let the system give real pixels instead of
         // blowing up a low-resolution window.
         SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+        // The window's class (X11) and app id (Wayland) name the launcher,
+        // so the desktop shows the game's own icon and name for the window.
+        // Set only when the player has not chosen otherwise.
+        setenv("SDL_VIDEO_X11_WMCLASS", "com.velmorra.Dustrider", 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", "com.velmorra.Dustrider", 0);
+        SDL_SetHint(SDL_HINT_APP_NAME, "Dustrider");
         videoOk_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
         if (!videoOk_) {
             videoError_ = SDL_GetError();
