@@ -47,13 +47,14 @@ install: build
 
 # Removes what the last `make install` from this build folder put in place
 # (its own copy of the manifest, which test installs do not overwrite), then
-# the folders that held only the game's data.
+# the game's own folders once empty; shared ones (icons, applications) stay.
 uninstall:
 	@test -f $(BUILD)/installed-files.txt || { echo "Nothing to uninstall: $(BUILD)/installed-files.txt is missing"; exit 1; }
 	@$(AS_OWNER); \
 	xargs -d '\n' $$run rm -f -- < $(BUILD)/installed-files.txt; \
-	data="$(DESTDIR)$(PREFIX)/share/dustrider"; \
-	if [ -d "$$data" ]; then $$run find "$$data" -depth -type d -empty -delete; fi; \
+	for own in "$(DESTDIR)$(PREFIX)/share/dustrider" "$(DESTDIR)$(PREFIX)/share/doc/Dustrider"; do \
+	  if [ -d "$$own" ]; then $$run find "$$own" -depth -type d -empty -delete; fi; \
+	done; \
 	rm -f $(BUILD)/installed-files.txt; \
 	echo "Uninstalled from $(DESTDIR)$(PREFIX); your settings and players stay in $${XDG_DATA_HOME:-$$HOME/.local/share}/velmorra/Dustrider"
 

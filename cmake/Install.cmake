@@ -10,8 +10,11 @@ file(RELATIVE_PATH data_from_bin /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${DUSTR
 target_compile_definitions(dustrider_app PRIVATE DUSTRIDER_DATA_FROM_BIN="${data_from_bin}/")
 
 install(TARGETS dustrider RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The trailing slash copies what the data folder holds (also through a link).
-install(DIRECTORY ${CMAKE_BINARY_DIR}/game/ DESTINATION ${DUSTRIDER_DATA_INSTALL_DIR})
+# The data folder's contents are copied, even when the build's game/ is a
+# link to a data folder built elsewhere: the link itself would point back
+# into the build tree.
+file(REAL_PATH ${CMAKE_BINARY_DIR}/game data_source)
+install(DIRECTORY ${data_source}/ DESTINATION ${DUSTRIDER_DATA_INSTALL_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/${DUSTRIDER_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/linux/${DUSTRIDER_APP_ID}.metainfo.xml

@@ -40,6 +40,10 @@ foreach(f IN LISTS expected)
   endif()
 endforeach()
 
+if(IS_SYMLINK ${root}/share/dustrider/game)
+  message(FATAL_ERROR "the data folder was installed as a link, not copied")
+endif()
+
 # A working folder with no game/ in it: the data must come from beside the
 # program, and the player's folders must not be touched (the self test uses
 # a scratch one).
@@ -54,7 +58,7 @@ endif()
 file(REAL_PATH ${root}/share/dustrider/game data_real)
 string(FIND "${out}" "data folder: ${data_real}/" at)
 if(at EQUAL -1)
-  message(FATAL_ERROR "the installed game did not read its installed data:\n${out}")
+  message(FATAL_ERROR "the installed game did not read its installed data (${data_real}/):\n${out}")
 endif()
 message(STATUS "${out}")
 
