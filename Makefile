@@ -1,6 +1,9 @@
 # make run   — installs what is missing, builds the game and its data, starts it
 # make test  — the same set-up, then every test, headless
+# make install [PREFIX=/usr/local] [DESTDIR=...] — the game for this desktop
+# make uninstall [PREFIX=...] [DESTDIR=...]      — takes it away again
 BUILD      ?= build
+PREFIX     ?= /usr/local
 ASAN_BUILD ?= build-asan
 JOBS       ?= $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -10,7 +13,7 @@ BASE_PACKAGES = cmake ninja-build g++ pkg-config libsdl2-dev libopenal-dev libvo
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 PACKAGES = $(BASE_PACKAGES) $(shell cat tools/apt-packages.txt 2>/dev/null)
 
-.PHONY: run test test-asan deps configure build fuzz bench contact-sheet clean
+.PHONY: run test test-asan deps configure build install uninstall fuzz bench contact-sheet clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -32,6 +35,28 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Root only where the target folder is not the user's own.
+AS_OWNER = dest="$(DESTDIR)$(PREFIX)"; while [ ! -e "$$dest" ]; do dest=$$(dirname "$$dest"); done; \
+  if [ -w "$$dest" ]; then run=""; else run="$(SUDO)"; fi
+
+install: build
+	@$(AS_OWNER); echo "Installing into $(DESTDIR)$(PREFIX)"; \
+	$$run env DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" && \
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
+
+# Removes what the last `make install` from this build folder put in place
+# (its own copy of the manifest, which test installs do not overwrite), then
+# the game's own folders once empty; shared ones (icons, applications) stay.
+uninstall:
+	@test -f $(BUILD)/installed-files.txt || { echo "Nothing to uninstall: $(BUILD)/installed-files.txt is missing"; exit 1; }
+	@$(AS_OWNER); \
+	xargs -d '\n' $$run rm -f -- < $(BUILD)/installed-files.txt; \
+	for own in "$(DESTDIR)$(PREFIX)/share/dustrider" "$(DESTDIR)$(PREFIX)/share/doc/Dustrider"; do \
+	  if [ -d "$$own" ]; then $$run find "$$own" -depth -type d -empty -delete; fi; \
+	done; \
+	rm -f $(BUILD)/installed-files.txt; \
+	echo "Uninstalled from $(DESTDIR)$(PREFIX); your settings and players stay in $${XDG_DATA_HOME:-$$HOME/.local/share}/velmorra/Dustrider"
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DDUSTRIDER_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
         std::fputs(out.c_str(), code == 0 ? stdout : stderr);
         return code;
     }
+    if (SelfTestRequested) {
+        const int rc = RunSelfTest(out);
+        std::fputs(out.c_str(), rc == 0 ? stdout : stderr);
+        return rc;
+    }
     // Without a screen the game would run unseen and never end.
     const std::string why = MissingDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
                                            std::getenv("SDL_VIDEODRIVER"));

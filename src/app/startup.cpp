@@ -2,7 +2,11 @@
 // depends on: globals, folders, settings and display, splash, loading.
 #include "app/startup.h"
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,7 @@
 #include "app/play_wiring.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "core/sound.h"
 #include "core/timing.h"
 #include "effects/background.h"
@@ -24,6 +29,7 @@
 #include "menus/profile_manager.h"
 #include "modals/modals.h"
 #include "modals/options_screen.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "progression/level.h"
 #include "progression/profile.h"
@@ -39,20 +45,60 @@
 #include "ui/loading.h"
 
 std::function<void(int step)> LoadingStepHook;
+int SelfTestRequested = 0;
+
+namespace {
+
+// Where an installed program's data lies from its own folder (the install
+// rules say; bin/ and share/ by default).
+#ifdef DUSTRIDER_DATA_FROM_BIN
+const char* const kDataFromBin = DUSTRIDER_DATA_FROM_BIN;
+#else
+const char* const kDataFromBin = "../share/dustrider/game/";
+#endif
+
+// A data folder has at least the data tables and the pictures.
+bool LooksLikeDataFolder(const std::string& dir) {
+    return plat::FileType(dir + "data") == 2 && plat::FileType(dir + "gfx") == 2;
+}
+
+}  // namespace
+
+std::string FindDataRoot(const std::string& exePath) {
+    const std::string local = "game/";
+    std::vector<std::string> candidates;
+    if (const size_t slash = exePath.rfind('/'); slash != std::string::npos) {
+        const std::string bin = exePath.substr(0, slash + 1);
+        candidates.push_back(bin + kDataFromBin);
+        candidates.push_back(bin + "game/");
+    }
+    for (const auto& c : candidates) {
+        if (!LooksLikeDataFolder(c)) continue;
+        std::string dir = plat::RealPath(c);
+        if (dir.empty() || dir.back() != '/') dir += '/';
+        // The working folder's own game/ keeps its short name in messages.
+        if (LooksLikeDataFolder(local) && plat::RealPath(local) == plat::RealPath(c)) return local;
+        return dir;
+    }
+    return local;
+}
 
 int HandleCommandLine(const std::vector<std::string>& args, std::string& out) {
     out.clear();
     for (size_t i = 1; i < args.size(); i++) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
-            out = "Usage: dustrider [--debug]\n"
+            out = "Usage: dustrider [--debug] [--self-test]\n"
                   "A Western adventure of match-3 boards, hidden pictures and gunfights.\n\n"
-                  "  --debug     write developer messages to the log (standard error)\n"
-                  "  --help      show this help and exit\n"
-                  "  --version   show the version and exit\n\n"
-                  "Run it from the folder that holds its game/ data folder. Settings and players\n"
-                  "are kept under $XDG_DATA_HOME/velmorra/Dustrider; screenshots (F) go to the\n"
-                  "pictures folder, in a Dustrider folder.\n";
+                  "  --debug      write developer messages to the log (standard error)\n"
+                  "  --self-test  load everything without a window, run to the main menu and\n"
+                  "               exit (0 when it got there); your players are not touched\n"
+                  "  --help       show this help and exit\n"
+                  "  --version    show the version and exit\n\n"
+                  "The game finds its data beside the program (../share/dustrider/game when\n"
+                  "installed, game/ next to a built one), else in game/ of the working folder.\n"
+                  "Settings and players are kept under $XDG_DATA_HOME/velmorra/Dustrider;\n"
+                  "screenshots (F) go to the pictures folder, in a Dustrider folder.\n";
             return 0;
         }
         if (a == "--version") {
@@ -61,6 +107,10 @@ int HandleCommandLine(const std::vector<std::string>& args, std::string& out) {
         }
         if (a == "--debug") {
             DebugChatter = 1;
+            continue;
+        }
+        if (a == "--self-test") {
+            SelfTestRequested = 1;
             continue;
         }
         out = "dustrider: unknown option '" + a + "'\nTry 'dustrider --help'.\n";
@@ -120,7 +170,10 @@ void InitGame() {
     DeltaTime = TDeltaTime::Create(60);
     Mouse = std::make_shared<TMouse>();
     ProbeMarkerFiles();
-    DataRoot = "game/";
+    DataRoot = FindDataRoot(plat::ExecutablePath());
+    if (!LooksLikeDataFolder(DataRoot))
+        plat::DebugLog("the game's data folder was not found beside the program (" + plat::ExecutablePath() +
+                       ") nor in the working folder (" + plat::CurrentDir() + "/game)");
     GlobalSnd = std::make_shared<TGlobalSnd>();
     plat::SetWindowTitle(ReadWindowTitle());
     // Every screen object exists before any hook is wired or any set-up
@@ -167,4 +220,57 @@ void RegisterScreens() {
     RegisterQuestScreens();
     RegisterNewsScreens();
     RegisterPlayScreens();
+}
+
+int RunSelfTest(std::string& out) {
+    // A scratch per-user folder, so the run neither reads nor changes the
+    // player's settings and profiles.
+    std::string scratch = (std::filesystem::temp_directory_path() / "dustrider-selftest-XXXXXX").string();
+    std::vector<char> buf(scratch.begin(), scratch.end());
+    buf.push_back(0);
+    if (!mkdtemp(buf.data())) {
+        out = "self test: no scratch folder could be made in " + std::filesystem::temp_directory_path().string() + "\n";
+        return 1;
+    }
+    scratch = buf.data();
+    plat::headless::Options opts;
+    // A small screen and long frames keep the run short.
+    opts.desktopW = 1024;
+    opts.desktopH = 768;
+    opts.userDir = scratch;
+    plat::headless::Init(opts);
+    plat::headless::SetFrameMs(50);
+    constexpr int kFrameLimit = 4000;
+    bool reached = false;
+    int code = 1;
+    std::function<void()> watch = [&] {
+        if (MainMenu && MainMenu->per == 1 && MainMenu->alpha == 1 && MainMenu->fade == 0) {
+            reached = true;
+            plat::Exit(0);
+        }
+        if (plat::headless::FramesPresented() > kFrameLimit) plat::Exit(1);
+        plat::headless::AtFrame(plat::headless::FramesPresented() + 1, watch);
+    };
+    try {
+        InitGame();
+        RegisterScreens();
+        plat::headless::AtFrame(plat::headless::FramesPresented() + 1, watch);
+        Control.mainloop();
+    } catch (const plat::headless::ExitCalled& e) {
+        code = e.code;
+    }
+    std::ostringstream o;
+    o << "data folder: " << DataRoot << "\n";
+    const auto& boxes = plat::headless::MessageBoxes();
+    for (const auto& b : boxes) o << "message: " << b << "\n";
+    const bool ok = reached && code == 0 && boxes.empty();
+    o << (reached ? "the main menu came up after " + std::to_string(plat::headless::FramesPresented()) + " frames"
+                  : "the main menu did not come up (exit " + std::to_string(code) + ")")
+      << "\n" << (ok ? "self test passed" : "self test FAILED") << "\n";
+    out = o.str();
+    ResetProgramState();
+    plat::ShutdownBackend();
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    return ok ? 0 : 1;
 }

@@ -13,6 +13,20 @@ int HandleCommandLine(const std::vector<std::string>& args, std::string& out);
 // Why there can be no window, from the environment (DISPLAY, WAYLAND_DISPLAY,
 // SDL_VIDEODRIVER); empty when a display may be there.
 std::string MissingDisplay(const char* display, const char* wayland, const char* videoDriver);
+// --self-test: start without a window, load everything, run to the main menu,
+// then end. Set by HandleCommandLine.
+extern int SelfTestRequested;
+// Runs the self test on the headless backend with a scratch per-user folder
+// (the player's own settings and profiles are never touched): 0 when the main
+// menu came up with no complaint, 1 otherwise; `out` says what happened.
+int RunSelfTest(std::string& out);
+
+// The game's data folder, with a trailing slash: beside an installed program
+// (<prefix>/bin/dustrider -> <prefix>/share/dustrider/game), beside a built
+// one (build/dustrider -> build/game), else "game/" in the working folder.
+// `exePath` is the program's own file; empty when unknown.
+std::string FindDataRoot(const std::string& exePath);
+
 // Told the number (1 to 24) of each loading step as it ends; for tests.
 extern std::function<void(int step)> LoadingStepHook;
 

@@ -5,6 +5,7 @@
 
 #include "core/globals.h"
 #include "core/program_state.h"
+#include "core/settings.h"
 #include "core/sound.h"
 #include "core/strutil.h"
 #include "core/timing.h"
@@ -223,6 +224,16 @@ void QuitGame() {
     plat::Exit(0);
 }
 
+void ToggleFullscreen() {
+    TSettings* settings = CurrentSettings();
+    if (!settings) return;
+    settings->SwitchScreen();
+    // The pointer jumps with the window, and the switch itself may take a
+    // while that must not show as one long animation step.
+    if (Mouse) Mouse->clear();
+    if (DeltaTime) DeltaTime->OldTime = plat::Millisecs();
+}
+
 void FrameUpdate() {
     TickTimer();
     if (!Mouse) Mouse = std::make_shared<TMouse>();
@@ -239,6 +250,9 @@ void FrameUpdate() {
         }
         if (GlobalSnd) GlobalSnd->UnPause();
     }
+    // Alt + Enter: full screen <-> window the way the options screen does it,
+    // so the saved setting and the options' toggles follow.
+    if (plat::AltEnterHit() > 0) ToggleFullscreen();
     // Chord keys are read every frame, so a press long past never meets a
     // later modifier (an old F4 and a much later Alt + Tab must not quit).
     const bool f4 = plat::KeyHit(plat::KEY_F4) > 0;

@@ -14,6 +14,8 @@ void SetLetterbox(float width, float height, int mode);
 void SetScaledOrigin(float x, float y);
 // The window's icon, DataRoot + "gfx/icon.png"; called after every OpenDisplay.
 void SetWindowIcon();
+// Full screen <-> window through the settings (saved), as Alt + Enter does.
+void ToggleFullscreen();
 void FrameUpdate();
 void FrameFlip();
 void SaveAll();

@@ -20,6 +20,8 @@ float ClampVolume(float v) { return std::clamp(v, 0.f, 10.f); }
 
 }  // namespace
 
+TSettings* CurrentSettings() { return gVolumeOwner; }
+
 TSettings::TSettings() {
     gVolumeOwner = this;
     CountSoundVolHook = [] { return gVolumeOwner ? gVolumeOwner->CountSoundVol() : 0.5f; };

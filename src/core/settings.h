@@ -51,3 +51,7 @@ public:
     // Puts every setting back to its default (no file access).
     void ResetToDefaults();
 };
+
+// The settings the game runs with (the newest settings object); null before
+// there is one. Alt + Enter switches the display through it.
+TSettings* CurrentSettings();

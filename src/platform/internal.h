@@ -38,7 +38,17 @@ struct InputState {
     float winX = 0, winY = 0;           // window coordinates
     bool suspended = false;
     bool closeRequested = false;
-    void keyDown(int k) { if (k > 0 && k < KEY_COUNT) { if (!down[k]) hits[k]++; down[k] = true; } }
+    int altEnterHits = 0;               // Alt + Enter: the display switch, not an Enter
+    void keyDown(int k) {
+        if (k <= 0 || k >= KEY_COUNT) return;
+        if (k == KEY_ENTER && (down[KEY_LALT] || down[KEY_RALT])) {
+            if (!down[k]) altEnterHits++;
+            down[k] = true;
+            return;
+        }
+        if (!down[k]) hits[k]++;
+        down[k] = true;
+    }
     void keyUp(int k) { if (k > 0 && k < KEY_COUNT) down[k] = false; }
     void mouseButton(int b, bool d) {
         if (b < 1 || b > 3) return;
@@ -49,6 +59,13 @@ struct InputState {
         mouseDown[b] = d;
     }
 };
+
+// What the window system tells about the window, the same on every backend.
+enum class WindowChange { FocusLost, FocusGained, Minimized, Restored, CloseRequest };
+// Away (no focus, minimised) suspends the game; back resumes it. Keys held
+// when the focus goes are let go: their releases go to another window, and a
+// stuck Alt would turn the next Enter into a display switch.
+void ApplyWindowChange(InputState& in, WindowChange change);
 
 struct AudioBackend;
 

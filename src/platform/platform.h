@@ -149,6 +149,9 @@ enum Key : int {
 };
 int KeyHit(int key);           // presses since the last query of this key
 bool KeyDown(int key);
+// Alt + Enter presses since the last query. They are counted here alone, not
+// as Enter hits, so a screen never takes one for an Enter.
+int AltEnterHit();
 int GetChar();                 // next typed character (code point), 0 when none
 void FlushKeys();
 int MouseHit(int button);      // 1 left, 2 right, 3 middle: clicks since last query
@@ -198,6 +201,9 @@ bool SaveText(const std::string& path, const std::string& utf8);  // encoded per
 std::string RealPath(const std::string& path);
 std::string AppDataDir();   // per-user data folder (XDG data home), no trailing slash
 std::string CurrentDir();
+// The running program's own file (absolute, links resolved); empty when the
+// system does not say.
+std::string ExecutablePath();
 // The player's pictures folder (where screenshots go); may not exist yet.
 std::string PicturesDir();
 // The pictures folder named by the text of a user-dirs.dirs file, else home + "/Pictures".

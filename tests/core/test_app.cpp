@@ -142,6 +142,9 @@ TEST(App, CommandLine) {
     EXPECT_EQ(HandleCommandLine({"dustrider", "--debug"}, out), -1);
     EXPECT_EQ(DebugChatter, 1);
     DebugChatter = 0;
+    EXPECT_EQ(HandleCommandLine({"dustrider", "--self-test"}, out), -1);
+    EXPECT_EQ(SelfTestRequested, 1);
+    SelfTestRequested = 0;
 }
 
 TEST(App, DeveloperChatterOnlyWithCheatsOrTheDebugFlag) {

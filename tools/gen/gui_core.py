@@ -223,10 +223,10 @@ def sheriff_star(w, h, cx, cy, r, seed=0):
     return over(l, layer(BRASS_DARK, np.clip(inner - erode(inner, 1.2), 0, 1) * 0.8))
 
 
-def icon():
-    """The window icon, 64 x 64: a brass sheriff star on a round leather badge
-    with a stitched rim, so it reads on light and dark task bars alike."""
-    S = 4
+def icon_layer(S=4):
+    """The icon painted at 64 * S pixels: a brass sheriff star on a round
+    leather badge with a stitched rim, so it reads on light and dark task
+    bars alike. The desktop's large icons are taken from it too."""
     W = 64 * S
     c = W / 2
     disc = mask(W, W, circle(c, c, c - 2 * S))
@@ -240,8 +240,12 @@ def icon():
         circle(c, c, c - 6.5 * S)(ctx)
     st = mask(W, W, seam, stroke=0.9 * S)
     l = over(l, layer(SAND_LIGHT, st * 0.75))
-    l = over(l, sheriff_star(W, W, c, c + 1 * S, 21 * S, seed=5))
-    save_png(out("gfx/icon.png"), downsample(l, S))
+    return over(l, sheriff_star(W, W, c, c + 1 * S, 21 * S, seed=5))
+
+
+def icon():
+    """The window icon, 64 x 64, painted at 4x and boxed down."""
+    save_png(out("gfx/icon.png"), downsample(icon_layer(4), 4))
 
 
 # ---------------------------------------------------------------- splash and loading screen

@@ -184,6 +184,12 @@ std::string CurrentDir() {
     return ec ? std::string(".") : p.string();
 }
 
+std::string ExecutablePath() {
+    std::error_code ec;
+    auto p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+}
+
 std::string AppDataDir() { return B().appDataDir(); }
 std::string PicturesDir() { return B().picturesDir(); }
 

@@ -64,6 +64,18 @@ bool SetWindowIcon(const std::string& pngPath) {
     B().setIcon(w, h, rgba);
     return true;
 }
+void ApplyWindowChange(InputState& in, WindowChange change) {
+    switch (change) {
+        case WindowChange::FocusLost:
+        case WindowChange::Minimized:
+            in.suspended = true;
+            in.down.fill(false);
+            break;
+        case WindowChange::FocusGained:
+        case WindowChange::Restored: in.suspended = false; break;
+        case WindowChange::CloseRequest: in.closeRequested = true; break;
+    }
+}
 bool AppSuspended() { return B().input.suspended; }
 bool AppCloseRequested() {
     bool r = B().input.closeRequested;
@@ -80,6 +92,11 @@ int KeyHit(int key) {
     B().input.hits[key] = 0;
     return n;
 }
+int AltEnterHit() {
+    const int n = B().input.altEnterHits;
+    B().input.altEnterHits = 0;
+    return n;
+}
 bool KeyDown(int key) { return key > 0 && key < KEY_COUNT && B().input.down[key]; }
 int GetChar() {
     auto& q = B().input.chars;
@@ -90,6 +107,7 @@ int GetChar() {
 }
 void FlushKeys() {
     auto& in = B().input;
+    in.altEnterHits = 0;
     in.hits.fill(0);
     in.down.fill(false);
     in.chars.clear();

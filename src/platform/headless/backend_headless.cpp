@@ -54,13 +54,14 @@ public:
     bool openGraphics(const DisplayMode& m) override {
         if (opts_.noDisplay || m.width <= 0 || m.height <= 0) return false;
         if (opts_.keepWindowedSize && m.fullscreen && surf_) return false;
-        if (surf_ && surf_->w == m.width && surf_->h == m.height) {
+        const int ratio = std::max(1, opts_.pixelRatio);
+        if (surf_ && surf_->w == m.width * ratio && surf_->h == m.height * ratio) {
             mode = m;
             return true;
         }
         if (ren_) SDL_DestroyRenderer(ren_);
         if (surf_) SDL_FreeSurface(surf_);
-        surf_ = SDL_CreateRGBSurfaceWithFormat(0, m.width, m.height, 32, SDL_PIXELFORMAT_ABGR8888);
+        surf_ = SDL_CreateRGBSurfaceWithFormat(0, m.width * ratio, m.height * ratio, 32, SDL_PIXELFORMAT_ABGR8888);
         ren_ = surf_ ? SDL_CreateSoftwareRenderer(surf_) : nullptr;
         generation = NextGeneration();   // textures of the old renderer are gone
         if (!ren_) {
@@ -78,8 +79,9 @@ public:
         if (!ren_) openGraphics(DisplayMode{1024, 768, false, 60});
         return ren_;
     }
-    int windowW() override { return surf_ ? surf_->w : 1024; }
-    int windowH() override { return surf_ ? surf_->h : 768; }
+    // The window in its own units; the drawable (the surface) may have more pixels.
+    int windowW() override { return surf_ ? surf_->w / std::max(1, opts_.pixelRatio) : 1024; }
+    int windowH() override { return surf_ ? surf_->h / std::max(1, opts_.pixelRatio) : 768; }
     int desktopW() override { return opts_.desktopW; }
     int desktopH() override { return opts_.desktopH; }
 
@@ -177,9 +179,10 @@ void MouseWheel(int dz, int atFrame) {
 void KeyPress(int key, int atFrame) {
     H()->schedule(atFrame, [key] {
         B().input.keyDown(key);
+        const bool alt = B().input.down[KEY_LALT] || B().input.down[KEY_RALT];
         switch (key) {
             case KEY_BACKSPACE: B().input.chars.push_back(8); break;
-            case KEY_ENTER: B().input.chars.push_back(13); break;
+            case KEY_ENTER: if (!alt) B().input.chars.push_back(13); break;
             case KEY_ESCAPE: B().input.chars.push_back(27); break;
             default: break;
         }
@@ -198,6 +201,18 @@ void SetSuspended(bool s, int atFrame) {
 }
 void RequestClose(int atFrame) {
     H()->schedule(atFrame, [] { B().input.closeRequested = true; });
+}
+void FocusLost(int atFrame) {
+    H()->schedule(atFrame, [] { ApplyWindowChange(B().input, WindowChange::FocusLost); });
+}
+void FocusGained(int atFrame) {
+    H()->schedule(atFrame, [] { ApplyWindowChange(B().input, WindowChange::FocusGained); });
+}
+void Minimize(int atFrame) {
+    H()->schedule(atFrame, [] { ApplyWindowChange(B().input, WindowChange::Minimized); });
+}
+void Restore(int atFrame) {
+    H()->schedule(atFrame, [] { ApplyWindowChange(B().input, WindowChange::Restored); });
 }
 void AtFrame(int frame, std::function<void()> fn) { H()->schedule(frame, std::move(fn)); }
 

@@ -16,6 +16,7 @@ struct Options {
     std::string picturesDir;         // empty = userDir + "/Pictures"
     bool noDisplay = false;          // opening the display fails, like a machine without one
     bool keepWindowedSize = false;   // a switch to full screen leaves the window as it was
+    int pixelRatio = 1;              // drawable pixels per window unit (2 = a high-DPI screen)
 };
 // Selects the headless backend (replacing any earlier one) with these options.
 void Init(const Options& opts = Options());
@@ -37,6 +38,12 @@ void KeyRelease(int key, int atFrame = -1);
 void TypeText(const std::string& utf8, int atFrame = -1);
 void SetSuspended(bool s, int atFrame = -1);
 void RequestClose(int atFrame = -1);
+// The window system's news about the window, through the same path the real
+// window's events take: focus lost / gained, minimised / restored.
+void FocusLost(int atFrame = -1);
+void FocusGained(int atFrame = -1);
+void Minimize(int atFrame = -1);
+void Restore(int atFrame = -1);
 // Runs a function at the start of the given frame's PollSystem.
 void AtFrame(int frame, std::function<void()> fn);
 

@@ -18,6 +18,15 @@ namespace {
 class SdlBackend : public Backend {
 public:
     SdlBackend() {
+        // Scaled desktops: let the system give real pixels instead of
+        // blowing up a low-resolution window.
+        SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+        // The window's class (X11) and app id (Wayland) name the launcher,
+        // so the desktop shows the game's own icon and name for the window.
+        // Set only when the player has not chosen otherwise.
+        setenv("SDL_VIDEO_X11_WMCLASS", "com.velmorra.Dustrider", 0);
+        setenv("SDL_VIDEO_WAYLAND_WMCLASS", "com.velmorra.Dustrider", 0);
+        SDL_SetHint(SDL_HINT_APP_NAME, "Dustrider");
         videoOk_ = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
         if (!videoOk_) {
             videoError_ = SDL_GetError();
@@ -71,7 +80,10 @@ public:
         // display may refuse or only half make.
         const Uint32 fullFlag = SDL_WINDOW_FULLSCREEN_DESKTOP;
         if (!win_) {
-            Uint32 fl = SDL_WINDOW_SHOWN | (m.fullscreen ? fullFlag : 0);
+            // On a high-DPI screen the drawable gets the screen's own pixels;
+            // the letterbox is computed from the drawable size and the
+            // pointer is mapped through the window size, so both agree.
+            Uint32 fl = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (m.fullscreen ? fullFlag : 0);
             win_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.width,
                                     m.height, fl);
             if (!win_) {
@@ -153,7 +165,10 @@ public:
                 case SDL_KEYDOWN: {
                     int k = KeyFromSdl(e.key.keysym.sym);
                     if (!e.key.repeat) input.keyDown(k);
-                    if (int c = CharFromKey(k)) input.chars.push_back(c);
+                    // Alt + Enter switches the display; it must not also
+                    // confirm a name being typed.
+                    const bool altEnter = k == KEY_ENTER && (e.key.keysym.mod & KMOD_ALT);
+                    if (int c = CharFromKey(k); c && !altEnter) input.chars.push_back(c);
                     break;
                 }
                 case SDL_KEYUP: input.keyUp(KeyFromSdl(e.key.keysym.sym)); break;
@@ -173,11 +188,11 @@ public:
                 case SDL_MOUSEWHEEL: input.wheel += e.wheel.y; break;
                 case SDL_WINDOWEVENT:
                     switch (e.window.event) {
-                        case SDL_WINDOWEVENT_FOCUS_LOST:
-                        case SDL_WINDOWEVENT_MINIMIZED: input.suspended = true; break;
-                        case SDL_WINDOWEVENT_FOCUS_GAINED:
-                        case SDL_WINDOWEVENT_RESTORED: input.suspended = false; break;
-                        case SDL_WINDOWEVENT_CLOSE: input.closeRequested = true; break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST: ApplyWindowChange(input, WindowChange::FocusLost); break;
+                        case SDL_WINDOWEVENT_MINIMIZED: ApplyWindowChange(input, WindowChange::Minimized); break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: ApplyWindowChange(input, WindowChange::FocusGained); break;
+                        case SDL_WINDOWEVENT_RESTORED: ApplyWindowChange(input, WindowChange::Restored); break;
+                        case SDL_WINDOWEVENT_CLOSE: ApplyWindowChange(input, WindowChange::CloseRequest); break;
                         default: break;
                     }
                     break;
