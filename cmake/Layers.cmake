@@ -16,7 +16,7 @@
 #   screens        what a level screen opens: map, shop, summaries, captions,
 #                  tips and dialogs, and the modal screens any screen opens
 #                  (pop-up, text entry, pause, options)
-#   level_screens  the screen each level kind is played on
+#   level_screens  the screen each level kind is played on (play/<kind>/)
 #   menus          main menu, continue choice, profile manager
 #   app            start-up, loading sequence, screen registry, wiring
 #
@@ -29,7 +29,7 @@ set(DUSTRIDER_LAYER_effects_DIRS effects)
 set(DUSTRIDER_LAYER_rules_DIRS match3 hiddenobject shooting)
 set(DUSTRIDER_LAYER_story_DIRS progression story)
 set(DUSTRIDER_LAYER_screens_DIRS progression/screen story/screen modals)
-set(DUSTRIDER_LAYER_level_screens_DIRS match3/screen hiddenobject/screen shooting/screen)
+set(DUSTRIDER_LAYER_level_screens_DIRS play)
 set(DUSTRIDER_LAYER_menus_DIRS menus)
 set(DUSTRIDER_LAYER_app_DIRS app)
 

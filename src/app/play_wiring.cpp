@@ -6,9 +6,9 @@
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/textfile.h"
-#include "hiddenobject/screen/ho_wiring.h"
+#include "play/hiddenobject/ho_wiring.h"
 #include "match3/m3level.h"
-#include "match3/screen/match3_screen.h"
+#include "play/match3/match3_screen.h"
 #include "modals/modals.h"
 #include "platform/platform.h"
 #include "progression/profile.h"
@@ -16,7 +16,7 @@
 #include "progression/screen/shop_screen.h"
 #include "progression/screen/summary.h"
 #include "shooting/gnome_level.h"
-#include "shooting/screen/gnome_game.h"
+#include "play/shooting/gnome_game.h"
 
 void CreatePlayScreens() {
     MainGame = std::make_shared<TMainGame>();

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "core/globals.h"
-#include "hiddenobject/screen/ho_screen.h"
-#include "match3/screen/match3_screen.h"
+#include "play/hiddenobject/ho_screen.h"
+#include "play/match3/match3_screen.h"
 #include "progression/profile.h"
-#include "shooting/screen/gnome_game.h"
+#include "play/shooting/gnome_game.h"
 #include "story/dialogs.h"
 #include "story/screen/dialog_screen.h"
 #include "ui/screen_registry.h"

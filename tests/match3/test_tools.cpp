@@ -7,8 +7,8 @@
 
 #include "m3_fixture.h"
 #include "match3/drop.h"
-#include "match3/screen/match3_screen.h"
-#include "match3/screen/powerup.h"
+#include "play/match3/match3_screen.h"
+#include "play/match3/powerup.h"
 #include "progression/profile.h"
 
 namespace hl = plat::headless;

@@ -7,7 +7,7 @@
 #include "app/news_wiring.h"
 #include "app/startup.h"
 #include "menu_support.h"
-#include "hiddenobject/screen/ho_screen.h"
+#include "play/hiddenobject/ho_screen.h"
 #include "story/screen/newspaper.h"
 
 using namespace menus_test;

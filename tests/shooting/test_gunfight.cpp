@@ -17,7 +17,7 @@
 #include "app/play_wiring.h"
 #include "progression/screen/summary.h"
 #include "shooting/gnome_level.h"
-#include "shooting/screen/gnome_game.h"
+#include "play/shooting/gnome_game.h"
 
 using namespace menus_test;
 namespace fs = std::filesystem;

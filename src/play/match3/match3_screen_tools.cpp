@@ -10,8 +10,8 @@
 #include "match3/chip.h"
 #include "match3/board.h"
 #include "match3/m3level.h"
-#include "match3/screen/match3_screen.h"
-#include "match3/screen/powerup.h"
+#include "play/match3/match3_screen.h"
+#include "play/match3/powerup.h"
 #include "match3/tile.h"
 #include "progression/profile.h"
 

@@ -1,5 +1,5 @@
 #include "core/program_state.h"
-#include "shooting/screen/gnome_game.h"
+#include "play/shooting/gnome_game.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "match3/screen/match3_screen.h"
+#include "play/match3/match3_screen.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +19,7 @@
 #include "match3/hint.h"
 #include "match3/kinds.h"
 #include "match3/m3level.h"
-#include "match3/screen/powerup.h"
+#include "play/match3/powerup.h"
 #include "match3/tile.h"
 #include "modals/modals.h"
 #include "platform/platform.h"

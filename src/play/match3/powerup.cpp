@@ -1,4 +1,4 @@
-#include "match3/screen/powerup.h"
+#include "play/match3/powerup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "hiddenobject/screen/ho_wiring.h"
+#include "play/hiddenobject/ho_wiring.h"
 
 #include <memory>
 
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "hiddenobject/ho_level.h"
-#include "hiddenobject/screen/ho_screen.h"
+#include "play/hiddenobject/ho_screen.h"
 #include "platform/platform.h"
 #include "progression/level.h"
 #include "progression/profile.h"

@@ -1,5 +1,5 @@
 #include "core/program_state.h"
-#include "hiddenobject/screen/ho_screen.h"
+#include "play/hiddenobject/ho_screen.h"
 
 #include <algorithm>
 #include <cmath>
