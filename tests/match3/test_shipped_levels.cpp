@@ -1,6 +1,7 @@
 // The match-3 kinds and the story's match-3 levels as shipped in the built
 // data folder, read through the game's own loaders.
 #include "m3_fixture.h"
+#include "match3/character.h"
 #include "match3/hint.h"
 #include "progression/level.h"
 

@@ -202,7 +202,10 @@ std::vector<TM3TilePtr> Player::BestChain() {
                     group.push_back(n);
                 }
         }
-        if (group.size() < 3 || int32_t(group.size()) * 100 + int32_t(group.size()) <= bestScore) continue;
+        int32_t groupDirty = 0;
+        for (const auto& t : group)
+            if (!t->isTileCleared(0) || !t->obstacles.empty()) ++groupDirty;
+        if (group.size() < 3 || groupDirty * 100 + int32_t(group.size()) <= bestScore) continue;
         // Starts: the ends of the group first (cells with the fewest matching neighbours).
         std::vector<std::pair<int32_t, TM3TilePtr>> starts;
         for (const auto& t : group) {
@@ -217,11 +220,12 @@ std::vector<TM3TilePtr> Player::BestChain() {
         for (std::size_t k = 0; k < starts.size() && k < kStartsPerGroup; ++k) {
             auto path = ChainMatchFinder::FindMatches(game_.get(), starts[k].second, 0);
             if (path.size() < 3) continue;
-            // Longest first; among equals, the one over more uncleared ground or obstacles.
+            // The chain that clears the most (cells over uncleared ground or
+            // under obstacles); among those, the longest.
             int32_t dirty = 0;
             for (const auto& t : path)
                 if (!t->isTileCleared(0) || !t->obstacles.empty()) ++dirty;
-            const int32_t score = int32_t(path.size()) * 100 + dirty;
+            const int32_t score = dirty * 100 + int32_t(path.size());
             if (score > bestScore) {
                 bestScore = score;
                 best = std::move(path);

@@ -1,7 +1,8 @@
 // Plays match-3 levels on the real board rules without a screen, with a
 // simple player: it waits for a quiet board, presses any power-up piece it
-// sees (they cost no move), otherwise drags the longest chain the board's own
-// chain search finds; no tools. Used to measure how winnable each level is.
+// sees (they cost no move), otherwise drags, of the longest chains the
+// board's own chain search finds (a few starts per group of matching pieces),
+// the one over the most cells still to clear; no tools, no planning ahead. Used to measure how winnable each level is.
 #pragma once
 
 #include <cstdint>
