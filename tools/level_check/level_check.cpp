@@ -201,12 +201,12 @@ int main(int argc, char** argv) {
         }
         rows.push_back(r);
     }
-    if (needs) return 0;
-    const std::string table = Table(rows, games);
-    std::fwrite(table.data(), 1, table.size(), stdout);
     game->FreeLevel();
     M3Game.reset();
     plat::ShutdownBackend();
+    if (needs) return 0;
+    const std::string table = Table(rows, games);
+    std::fwrite(table.data(), 1, table.size(), stdout);
     if (!readme.empty() && !WriteIntoReadme(readme, table)) return 1;
     if (rows.empty()) {
         std::fprintf(stderr, "level_check: no match-3 level in the registry\n");
