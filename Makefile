@@ -13,7 +13,7 @@ BASE_PACKAGES = cmake ninja-build g++ pkg-config libsdl2-dev libopenal-dev libvo
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 PACKAGES = $(BASE_PACKAGES) $(shell cat tools/apt-packages.txt 2>/dev/null)
 
-.PHONY: run test test-asan deps configure build install uninstall fuzz bench contact-sheet clean
+.PHONY: run test test-asan deps configure build install uninstall fuzz bench contact-sheet levels-report clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -74,6 +74,11 @@ fuzz: deps
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x $$b ] && $$b; done
+
+# Plays every match-3 level of the story many times and writes the table of
+# win rates into content/levels/README.md.
+levels-report: build
+	cd $(BUILD) && ./level_check --games $${LEVEL_GAMES:-200} --readme $(CURDIR)/content/levels/README.md
 
 contact-sheet: build
 	cmake --build $(BUILD) --target contact-sheet

@@ -10,7 +10,9 @@
   gives none, and enough moves for the clearing work the board holds;
 - every match-3 level file, read with the kinds files of data/match-3/:
   size at most 9 x 12; every cell record well formed and naming kinds that
-  exist; available kinds exist and are no power-up pieces; no characters;
+  exist; available kinds exist and are no power-up pieces; characters only
+  as one rider of an existing kind on the start of one unbranched trail
+  (route marks) whose end is clean ground;
   every valid cell holds a piece; a creator on the top valid cell of every
   column and none outside the grid; every cell can be refilled (straight or
   sideways from a creator); a possible chain at the start, found the way the
@@ -81,6 +83,17 @@ class Kinds:
         for n in range(1, num(get(obst, "obstacles::i")) + 1):
             p = "obstacles::obst%d" % n
             self.obstacle_type[num(get(obst, p + "::id"))] = num(get(obst, p + "::type"))
+        # Character kinds by id (None: no catalogue, so any rider lacks a kind).
+        self.characters = None
+        catalogue = os.path.join(base, "characters.txt")
+        if os.path.isfile(catalogue):
+            self.characters = set()
+            cat = parse_rcm(read(catalogue))
+            for n in range(1, num(get(cat, "characters::i")) + 1):
+                rel = get(cat, "characters::char%d" % n).replace("[BDIR]", "")
+                kind_file = os.path.join(game_dir, rel)
+                if os.path.isfile(kind_file):
+                    self.characters.add(num(get(parse_rcm(read(kind_file)), "character::id")))
 
 
 # ---------------------------------------------------------------- a board
@@ -153,7 +166,14 @@ class Board:
         for k in range(1, num(get(tree, "level::creators::i")) + 1):
             key = "level::creators::c%d" % k
             self.creators.append((num(get(tree, key, 0)), num(get(tree, key, 1))))
-        self.characters = num(get(tree, "level::characters::i"))
+        self.characters = []
+        for k in range(1, num(get(tree, "level::characters::i")) + 1):
+            key = "level::characters::char%d" % k
+            self.characters.append({
+                "kind": num(get(tree, key + "::charData")),
+                "pos": (num(get(tree, key + "::position", 0)), num(get(tree, key + "::position", 1))),
+                "player": num(get(tree, key + "::isPlayer")),
+            })
 
     def at(self, r, c):
         if 0 <= r < self.rows and 0 <= c < self.cols:
@@ -203,17 +223,45 @@ class Board:
                     return True
         return False
 
+    def route(self):
+        """The trail as the game builds it: from the start (mark 2), the first
+        unvisited marked neighbour up, left, down, right, until the end (mark
+        3). (cells in order, problem or None)."""
+        marks = {(r, c): self.cells[r][c].trace for r in range(self.rows) for c in range(self.cols)
+                 if self.cells[r][c].trace}
+        starts = [k for k, v in marks.items() if v == 2]
+        ends = [k for k, v in marks.items() if v == 3]
+        if not marks:
+            return [], None
+        if len(starts) != 1 or len(ends) != 1:
+            return [], "the trail needs one start and one end (%d, %d)" % (len(starts), len(ends))
+        path = [starts[0]]
+        while path[-1] != ends[0]:
+            r, c = path[-1]
+            nxt = next((k for k in ((r - 1, c), (r, c - 1), (r + 1, c), (r, c + 1))
+                        if k in marks and k not in path), None)
+            if nxt is None:
+                return path, "the trail stops at (%d, %d) before its end" % (r, c)
+            path.append(nxt)
+        if len(path) != len(marks):
+            return path, "%d marked cells are off the trail" % (len(marks) - len(path))
+        return path, None
+
     def fed(self):
         """Cells a piece can reach: creators, and below a fed cell straight or
-        sideways (obstacles go away in play, so they do not stop the flow)."""
-        fed = set((r, c) for (r, c) in self.creators if self.at(r, c) is not None and self.at(r, c).valid())
+        sideways (obstacles go away in play, so they do not stop the flow; a
+        rider at the trail's end stands there for good, so nothing passes it)."""
+        path, _ = self.route()
+        blocked = {path[-1]} if path and self.characters else set()
+        fed = set((r, c) for (r, c) in self.creators
+                  if self.at(r, c) is not None and self.at(r, c).valid() and (r, c) not in blocked)
         changed = True
         while changed:
             changed = False
             for r in range(self.rows):
                 for c in range(self.cols):
                     cell = self.cells[r][c]
-                    if (r, c) in fed or not cell.valid() or cell.locked:
+                    if (r, c) in fed or not cell.valid() or cell.locked or (r, c) in blocked:
                         continue
                     for dc in (0, -1, 1):
                         if (r - 1, c + dc) in fed:
@@ -237,8 +285,25 @@ def check_board(board, allowance, level_id=None):
             p.append("%s: power-up piece %d listed as available" % (n, k))
         elif k not in board.kinds.chips:
             p.append("%s: available piece kind %d does not exist" % (n, k))
-    if board.characters:
-        p.append("%s: characters are listed; no character kinds are ever loaded" % n)
+    path, trail_problem = board.route()
+    if trail_problem:
+        p.append("%s: %s" % (n, trail_problem))
+    for ch in board.characters:
+        if not ch["player"]:
+            p.append("%s: a character that is not the rider would only stand in the way" % n)
+        if board.kinds.characters is not None and ch["kind"] not in board.kinds.characters:
+            p.append("%s: character kind %d is not in data/match-3/characters.txt" % (n, ch["kind"]))
+        if not path or ch["pos"] != path[0]:
+            p.append("%s: the rider at %s is not on the trail's start" % (n, ch["pos"]))
+    if len(board.characters) > 1:
+        p.append("%s: %d characters; a board has one rider" % (n, len(board.characters)))
+    if path and not board.characters:
+        p.append("%s: a trail without a rider" % n)
+    if path and board.characters:
+        end = board.at(*path[-1])
+        if end.layers[0] != 1:
+            p.append("%s: the trail ends on (%d, %d), which is not clean ground: the rider "
+                     "stays there and it could never be cleared" % ((n,) + path[-1]))
     for r in range(board.rows):
         for c in range(board.cols):
             cell = board.cells[r][c]
@@ -248,8 +313,10 @@ def check_board(board, allowance, level_id=None):
                 p.append("%s: hole (%d, %d) holds a piece or obstacle" % (n, r, c))
             if cell.layers[1]:
                 p.append("%s: cell (%d, %d) has an (invisible) upper layer" % (n, r, c))
-            if cell.trace or cell.locked:
-                p.append("%s: cell (%d, %d) has a route mark or lock" % (n, r, c))
+            if cell.locked:
+                p.append("%s: cell (%d, %d) is locked" % (n, r, c))
+            if cell.trace and not cell.valid():
+                p.append("%s: hole (%d, %d) is marked as trail" % (n, r, c))
     for (r, c) in board.creators:
         if board.at(r, c) is None:
             p.append("%s: creator (%d, %d) outside the grid" % (n, r, c))
@@ -260,9 +327,11 @@ def check_board(board, allowance, level_id=None):
         if top is not None and (top, c) not in board.creators:
             p.append("%s: column %d has no creator on its top cell (%d, %d)" % (n, c, top, c))
     fed = board.fed()
+    # The rider's last cell holds the rider, never a piece again.
+    rider_end = {path[-1]} if path and board.characters else set()
     for r in range(board.rows):
         for c in range(board.cols):
-            if board.cells[r][c].valid() and (r, c) not in fed:
+            if board.cells[r][c].valid() and (r, c) not in fed and (r, c) not in rider_end:
                 p.append("%s: cell (%d, %d) can never be refilled" % (n, r, c))
     if not board.has_possible_chain():
         p.append("%s: no possible chain at the start" % n)

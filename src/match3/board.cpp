@@ -626,13 +626,16 @@ void TM3Game::_drawChain() {
     }
 }
 
-void TM3Game::_drawDrops() {
+void TM3Game::_updateDrops() {
     // A drop leaves the list once it is below the screen: walk a copy.
     const auto drops = dropsList;
-    for (const auto& d : drops) {
-        d->update();
-        d->draw();
-    }
+    for (const auto& d : drops) d->update();
+}
+
+void TM3Game::_drawDrops() {
+    _updateDrops();
+    const auto drops = dropsList;
+    for (const auto& d : drops) d->draw();
 }
 
 void TM3Game::_drawHint(const THintPackPtr& pack) {

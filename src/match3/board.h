@@ -206,6 +206,9 @@ public:
     virtual void _updateCharacters();
     virtual void _updateLocked();
     virtual void _updateLightUpTime();
+    // Moves the pieces leaving the board (drops and blasts); drawing them
+    // calls it, and a board played without a screen calls it each update.
+    void _updateDrops();
     // One frame of the board: cells, pieces, falls, refills, busy/quiet and
     // the loss of a quiet board without any chain.
     virtual void update();

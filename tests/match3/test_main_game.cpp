@@ -12,6 +12,7 @@
 #include "app/play_wiring.h"
 #include "core/sound.h"
 #include "match3/board_effects.h"
+#include "match3/character.h"
 #include "match3/chip.h"
 #include "match3/flying.h"
 #include "match3/board.h"
@@ -759,4 +760,42 @@ TEST_F(MainGameTest, TheMapButtonsRestOnceItFadesOut) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(MainGame->level, loaded) << "the level was loaded again";
     EXPECT_FALSE(shopOpened);
+}
+
+// A story board with a rider: on the screen he walks his trail from its start
+// and waits in front of the first chest on it.
+TEST_F(MainGameTest, ARiderWalksHisTrailUpToTheFirstChest) {
+    profile->levelId = 29;
+    StartLevel();
+    auto& g = *MainGame;
+    ASSERT_EQ(g.level->characters.size(), 1u);
+    auto rider = g.level->characters[0];
+    ASSERT_NE(rider->cd, nullptr);
+    auto start = g.level->GetRouteStartTile();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(rider->myTile.lock(), start);
+    // The first cell of the trail with an obstacle on it.
+    TM3TilePtr stop = start;
+    while (auto next = stop->nextTile.lock()) {
+        if (!next->obstacles.empty()) break;
+        stop = next;
+    }
+    ASSERT_NE(stop, start);
+    int shown = 0;
+    EveryFrame(
+        [&] {
+            if (g.GameState == GS_Playing && rider->myTile.lock() == stop && rider->state == DIR_Standing) {
+                if (++shown == 3) {
+                    KeepFrame("m3-rider");
+                    g.fade = g.dFade = 1;
+                }
+            }
+            return shown < 3;
+        },
+        3000, "rider walk");
+    g.mainLoop();
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(rider->myTile.lock(), stop);
+    EXPECT_EQ(stop->character, rider);
+    EXPECT_EQ(start->character, nullptr);
 }

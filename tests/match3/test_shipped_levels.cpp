@@ -1,6 +1,7 @@
 // The match-3 kinds and the story's match-3 levels as shipped in the built
 // data folder, read through the game's own loaders.
 #include "m3_fixture.h"
+#include "match3/character.h"
 #include "match3/hint.h"
 #include "progression/level.h"
 
@@ -17,7 +18,10 @@ protected:
         ASSERT_EQ(plat::FileType(DataRoot + "data/levels.txt"), 1)
             << "the built data folder is missing: build the content target first";
         game = std::make_shared<TM3Game>();
-        log = DebugOutputOf([&] { game->LoadAllM3Kinds(); });
+        log = DebugOutputOf([&] {
+            game->LoadAllM3Kinds();
+            game->LoadM3Characters(DataRoot + "data/match-3/characters.txt", 0, 0);
+        });
         TLevel::SetupMoves();
         registry.setup();
     }
@@ -59,7 +63,7 @@ TEST_F(ShippedLevels, KindsLoadWithTheirPictures) {
 
 TEST_F(ShippedLevels, EveryMatch3LevelLoadsCleanAndOffersAChain) {
     M3Game = game;
-    int match3 = 0;
+    int match3 = 0, riders = 0;
     for (const auto& entry : registry.levels) {
         if (entry->typ != LevelKindMatch3) continue;
         ++match3;
@@ -73,7 +77,17 @@ TEST_F(ShippedLevels, EveryMatch3LevelLoadsCleanAndOffersAChain) {
         EXPECT_LE(lvl->rows, 9);
         EXPECT_LE(lvl->cols, 12);
         EXPECT_GT(lvl->TilesCounter, 0) << entry->url;
-        EXPECT_TRUE(lvl->characters.empty());
+        // A rider, where there is one, has its kind and starts on its trail.
+        for (const auto& ch : lvl->characters) {
+            ++riders;
+            EXPECT_NE(ch->cd, nullptr) << entry->url;
+            EXPECT_TRUE(ch->isPlayer) << entry->url;
+            auto start = lvl->GetRouteStartTile();
+            ASSERT_NE(start, nullptr) << entry->url;
+            EXPECT_EQ(start->character, ch) << entry->url;
+            ASSERT_NE(lvl->GetRouteEndTile(), nullptr) << entry->url;
+            EXPECT_NE(start->nextTile.lock(), nullptr) << entry->url;
+        }
         for (int c = 0; c < lvl->cols; ++c) {
             for (int r = 0; r < lvl->rows; ++r) {
                 if (!lvl->GetTileByPosition(r, c)->isTileValid()) continue;
@@ -94,6 +108,7 @@ TEST_F(ShippedLevels, EveryMatch3LevelLoadsCleanAndOffersAChain) {
     }
     M3Game.reset();
     EXPECT_EQ(match3, 36);
+    EXPECT_GE(riders, 3);
     EXPECT_EQ(registry.levels.size(), 52u);
 }
 

@@ -12,6 +12,11 @@ content/levels/story.txt holds one section per level:
                                '\\' mirrored chain, 'x' both chains, 'c' chest
     pieces                     optional, same shape: '.' filled at random,
                                1..9 or a (10) a fixed piece kind
+    route                      optional, same shape: '.' off the trail, 'S' its
+                               start, '#' the trail, 'E' its end; a rider
+                               stands on S and walks the trail to E as
+                               chains clear the obstacles on it
+    rider = 1                  the rider's character kind (with a route)
 
 Every column gets a creator on its top cell; moves are left 0, so the
 allowance comes from data/HowManyMoves.txt (and the moves upgrade applies).
@@ -32,6 +37,8 @@ from kit.cli import generator_args  # noqa: E402
 SOURCE = os.path.join(ROOT, "content", "levels", "story.txt")
 KINDS_DIR = os.path.join(ROOT, "content", "game")
 OBSTACLES = {".": "", "/": "1", "\\": "2", "x": "1|2", "c": "3"}
+# Route marks of a cell record: none, part of the trail, its start, its end.
+TRACE = {".": 0, "#": 1, "S": 2, "E": 3}
 
 
 def parse_source(text):
@@ -44,10 +51,10 @@ def parse_source(text):
             grid = None if not line else grid
             continue
         if line.startswith("[") and line.endswith("]"):
-            cur = {"name": line[1:-1], "tiles": [], "obstacles": [], "pieces": []}
+            cur = {"name": line[1:-1], "tiles": [], "obstacles": [], "pieces": [], "route": []}
             levels.append(cur)
             grid = None
-        elif line in ("tiles", "obstacles", "pieces"):
+        elif line in ("tiles", "obstacles", "pieces", "route"):
             grid = cur[line]
         elif "=" in line and grid is None:
             k, v = line.split("=", 1)
@@ -69,7 +76,8 @@ def build(spec):
     tiles = [r.ljust(cols, ".") for r in tiles]
     obstacles = [r.ljust(cols, ".") for r in spec["obstacles"]] or ["." * cols] * rows
     pieces = [r.ljust(cols, ".") for r in spec["pieces"]] or ["." * cols] * rows
-    if len(obstacles) != rows or len(pieces) != rows:
+    route = [r.ljust(cols, ".") for r in spec["route"]] or ["." * cols] * rows
+    if len(obstacles) != rows or len(pieces) != rows or len(route) != rows:
         raise SystemExit("levels: %s: grids of different heights" % spec["name"])
     kinds = [int(k) for k in spec["kinds"].split()]
     seed = int(spec.get("seed", "1"))
@@ -85,21 +93,26 @@ def build(spec):
                     continue
                 p = pieces[r][c]
                 chip = piece_id(p) if p != "." else rng.choice(kinds)
-                row.append("%s|0 %d %s 0 0 " % (t, chip, OBSTACLES[obstacles[r][c]]))
+                row.append("%s|0 %d %s %d 0 " % (t, chip, OBSTACLES[obstacles[r][c]], TRACE[route[r][c]]))
             records.append(row)
         creators = []
         for c in range(cols):
             top = next((r for r in range(rows) if tiles[r][c] != "."), None)
             if top is not None:
                 creators.append((top, c))
-        text = level_text(spec, rows, cols, records, creators)
+        riders = []
+        for r in range(rows):
+            for c in range(cols):
+                if route[r][c] == "S":
+                    riders.append((r, c))
+        text = level_text(spec, rows, cols, records, creators, riders)
         board = check_levels.Board(check_levels.parse_rcm(text), KIND_TABLE, spec["name"], [])
         if board.has_possible_chain():
             return text, board
     raise SystemExit("levels: %s: no fill with a possible chain" % spec["name"])
 
 
-def level_text(spec, rows, cols, records, creators):
+def level_text(spec, rows, cols, records, creators, riders=()):
     out = ["level {", "\tdata {",
            '\t\tavailableChips = "%s"' % " ".join(spec["kinds"].split()),
            "\t\tsize = %d, %d" % (rows, cols),
@@ -116,7 +129,19 @@ def level_text(spec, rows, cols, records, creators):
     out += ["\t}", "\tcreators {", "\t\ti = %d" % len(creators)]
     for k, (r, c) in enumerate(creators, 1):
         out.append("\t\tc%d = %d, %d" % (k, r, c))
-    out += ["\t}", "\tcharacters {", "\t\ti = 0", "\t}", "}", ""]
+    out += ["\t}", "\tcharacters {", "\t\ti = %d" % len(riders)]
+    for k, (r, c) in enumerate(riders, 1):
+        # The rider walks the trail; the stats are not used in play.
+        out += ["\t\tchar%d {" % k,
+                "\t\t\tid = %d" % k,
+                "\t\t\tcharData = %d" % int(spec.get("rider", "1")),
+                "\t\t\thp = 10", "\t\t\tmaxHp = 10", "\t\t\tmaxMana = 15",
+                "\t\t\tposition = %d, %d" % (r, c),
+                "\t\t\tdir = 2",
+                "\t\t\tc = 1, 1, 0, 1",
+                "\t\t\tisPlayer = 1",
+                "\t\t}"]
+    out += ["\t}", "}", ""]
     return "\n".join(out)
 
 
