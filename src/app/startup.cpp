@@ -8,6 +8,7 @@
 
 #include "app/menu_wiring.h"
 #include "app/play_wiring.h"
+#include "app/tips_wiring.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/sound.h"
@@ -107,7 +108,8 @@ void LoadingSequence() {
     step();   // the newspaper screen
     LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt"); step();
     LoadBoardEffectImages(); step();
-    GlobalSnd->_setupExctMusic(1); step();   // the tips load with the music
+    // The tips use the dialog heroes and bubbles, so they come after them.
+    GlobalSnd->_setupExctMusic(1); LoadTips(); step();
     ProfileManager->setup(); step();
     LoadQueuedResources();
     LoadingScr::Hide();
@@ -139,6 +141,7 @@ void InitGame() {
     ConnectMenusToProfiles();
     ConnectLoadingToMenu();
     ConnectPlayScreens();
+    ConnectTips();
     CreateUserFolders();
     plat::SeedRnd(uint32_t(plat::Millisecs()));
     // The settings decide the display mode, so they are read before the

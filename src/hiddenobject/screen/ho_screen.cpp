@@ -787,7 +787,7 @@ void THOGame::draw() {
     for (const auto& f : std::vector<THOFlyPtr>(HOFlyers)) f->draw();
     SetDrawDefaults();
     _drawGui();
-    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip();
+    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip(*this);
     _drawWrongClicksLock();
     _drawFade();
 }
