@@ -261,6 +261,12 @@ public:
         if (TipHosts.forceHint)
             TipHosts.forceHint({{0, 8}, {0, 9}, {1, 9}, {2, 8}, {2, 7}, {3, 6}, {4, 6}, {5, 5}, {4, 4}});
     }
+    // The bubble hides part of that chain and the hint may have gone out while
+    // the player read: it is traced again once the board is in the clear.
+    void EndTip() override {
+        TTip::EndTip();
+        Action();
+    }
 };
 
 class TAboutBoardPowerUps : public TTip {
@@ -476,7 +482,7 @@ void CheckTips(TEkran& screen) {
         // left that screen it has nothing more to say.
         if (TipScreen != &screen) {
             tip->alpha = tip->dAlpha = 0;
-            tip->EndTip();
+            tip.reset();
         } else {
             tip->update(screen);
             return;
