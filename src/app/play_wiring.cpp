@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/story_wiring.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/textfile.h"
@@ -25,6 +26,7 @@ void CreatePlayScreens() {
     GMSummary = std::make_shared<TGMSummary>();
     CreateHOScreen();
     GnomeGame = std::make_shared<TGnomeGame>();
+    CreateStoryScreens();
 }
 
 void ConnectPlayScreens() {
@@ -48,8 +50,7 @@ void ConnectPlayScreens() {
         if (!GnomeGame->Level) GnomeGame->LevelProblem = path + ": " + problem;
     };
     GnomeGameHooks.RunPause = [](TEkran& fight) -> int32_t { return PauseGame ? PauseGame->mainLoop(&fight) : 0; };
-    // The story's dialogs over the fight come with the dialog screen.
-    GnomeGameHooks.TryShowDialog = nullptr;
+    ConnectStoryScreens();
 }
 
 void RegisterPlayScreens() {

@@ -32,6 +32,7 @@
 #include "progression/screen/shop_screen.h"
 #include "progression/screen/summary.h"
 #include "shooting/screen/gnome_game.h"
+#include "story/screen/dialog_screen.h"
 #include "ui/elements.h"
 #include "ui/img.h"
 #include "ui/loading.h"
@@ -95,7 +96,7 @@ void LoadingSequence() {
     PauseGame->setup(); step();
     ContinueGame->setup(); step();
     MainGame->Setup(); step();
-    step();   // the dialog screen
+    DialogScreen->setup(); step();
     LevelManager->setup(); step();
     MapScreen->Setup(); step();
     TBackground::InitUniversal(); step();

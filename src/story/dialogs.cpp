@@ -373,10 +373,7 @@ void TDialogPart::_updateTalks() {
 }
 
 int32_t TDialogPart::RunCommand() {
-    if (CurrCommand < 0 || CurrCommand >= int32_t(Commands.size())) {
-        waitCommand = nullptr;
-        return 1;
-    }
+    if (CurrCommand < 0 || CurrCommand >= int32_t(Commands.size())) return 1;
     waitCommand = Commands[size_t(CurrCommand)];
     waitCommand->waitTime = plat::Millisecs() + waitCommand->time - 1;
     return 0;
@@ -499,7 +496,7 @@ bool LoadDialogHeroes(const std::string& path) {
         const bool inside = !h->url.empty() && h->url.find("..") == std::string::npos && h->url[0] != '/';
         const std::string pic = DataRoot + h->url;
         if (!inside || plat::FileType(pic) != 1) {
-            Log("dialogs: picture '" + h->url + "' of hero " + std::to_string(h->id) + " is missing; the hero is left out");
+            Log("dialogs: picture '" + h->url + "' of hero " + std::to_string(h->id) + " is missing; the hero stands unseen");
             h->img = std::make_shared<TImg>();
         } else {
             h->img = LoadImg(pic);
