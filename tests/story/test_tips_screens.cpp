@@ -20,6 +20,7 @@
 #include "progression/screen/map_screen.h"
 #include "progression/screen/shop_screen.h"
 #include "story/dialogs.h"
+#include "story/screen/dialog_screen.h"
 #include "story/screen/tips.h"
 
 using namespace menus_test;
@@ -77,7 +78,7 @@ protected:
         MainGame->Setup();
         MapScreen->Setup();
         ShopScreen->setup();
-        LoadDialogData();
+        DialogScreen->setup();
         SetupTips();
         LoadQueuedResources();
         profile = std::make_shared<TProfile>();
@@ -145,6 +146,8 @@ TEST_F(TipScreensTest, FirstBoardTipIsClickedThrough) {
 TEST_F(TipScreensTest, SceneIgnoresObjectClicksWhileATipTalks) {
     hl::SetFrameMs(100);
     profile->levelId = 1;
+    // The scene's opening dialog is over: the tips come next.
+    for (const auto& d : Dialogs) profile->AddShowedDialog(d->id);
     ASSERT_EQ(profile->QUEST_PlayCurrentLevel(), ScreenHiddenObject);
     auto& g = *HOGame;
     THOPtr target;
