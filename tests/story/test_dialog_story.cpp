@@ -153,6 +153,7 @@ TEST_F(DialogStoryTest, ANewRidersFirstSceneOpensWithItsDialogThenPlayGoesOn) {
                 auto part = DialogScreen->currDialog->CurrPart;
                 const bool talking = (part->leftTalk && part->leftTalk->alpha == 1) ||
                                      (part->rightTalk && part->rightTalk->alpha == 1);
+                if (part->leftPer > 0.4f && part->leftPer < 0.5f) KeepFrame("dialog-slide");
                 if (!kept && talking && part->leftPer == 1 && part->rightPer == 1) {
                     KeepFrame("dialog");
                     // The scene is there behind the heroes, not a black screen.
