@@ -203,6 +203,7 @@ TEST_F(TipsTest, EachTipStartsOnceWhenItsTriggerFirstHolds) {
             EXPECT_FALSE(Running()) << "started on another level";
             profile->levelId = c.level;
         }
+        if (c.extra) c.extra(*this, true);
         Frame(c.host);
         ASSERT_EQ(Running(), Tips[size_t(c.id)]);
         EXPECT_EQ(profile->bylTutorial[size_t(c.id)], 1);
@@ -347,4 +348,18 @@ TEST_F(TipsTest, TipWithMissingHeroOrPictureIsSkipped) {
     EXPECT_NE(log.find("tip 0 is skipped: hero 5 is not in data/heroes.txt"), std::string::npos) << log;
     EXPECT_NE(log.find("tip 23 is skipped: the picture of hero 4"), std::string::npos) << log;
     EXPECT_EQ(log.find("tip 23", log.find("tip 23") + 1), std::string::npos) << "said more than once: " << log;
+}
+
+// Lost a board, then played on before the map told of it: the map does not
+// bring the loss up later, after a win.
+TEST_F(TipsTest, AnOldLossIsNotToldAfterPlayingOn) {
+    profile->bylTutorial.fill(1);
+    profile->bylTutorial[26] = 0;
+    MapScreen->JustLoseLevel = 1;
+    Frame(TipHost::Match3);
+    Frame(TipHost::Map);
+    EXPECT_FALSE(Running());
+    MapScreen->JustLoseLevel = 1;
+    Frame(TipHost::Map);
+    EXPECT_EQ(Running(), Tips[26]);
 }

@@ -477,6 +477,9 @@ void SetupTips() {
 
 void CheckTips(TEkran& screen) {
     if (!ActProfile) return;
+    // A loss is news only on the map the player comes back to: once a board
+    // or a scene is played again the map must not tell of it after a win.
+    if (MapScreen && MapScreen->JustLoseLevel && !IsTipHost(TipHost::Map, screen)) MapScreen->JustLoseLevel = 0;
     if (auto& tip = ActProfile->ActTip) {
         // A tip is about the screen it started over; once the player has
         // left that screen it has nothing more to say.
