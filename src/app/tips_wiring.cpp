@@ -15,9 +15,9 @@
 namespace {
 
 const TStateReset kStateReset{StateLayer::App, [] {
-    ProgressionTips = {};
-    TipHosts = {};
-}};
+                                  ProgressionTips = {};
+                                  TipHosts = {};
+                              }};
 
 }  // namespace
 
@@ -28,16 +28,26 @@ void ConnectTips() {
     // Looked up when asked, so a screen made again (as tests do) is still found.
     TipHosts.screen = [](TipHost kind) -> TEkran* {
         switch (kind) {
-            case TipHost::Map: return MapScreen.get();
-            case TipHost::Shop: return ShopScreen.get();
-            case TipHost::Match3: return MainGame.get();
-            case TipHost::HiddenObject: return HOGame.get();
-            case TipHost::Gunfight: return GnomeGame.get();
-            default: return nullptr;
+            case TipHost::Map:
+                return MapScreen.get();
+            case TipHost::Shop:
+                return ShopScreen.get();
+            case TipHost::Match3:
+                return MainGame.get();
+            case TipHost::HiddenObject:
+                return HOGame.get();
+            case TipHost::Gunfight:
+                return GnomeGame.get();
+            default:
+                return nullptr;
         }
     };
-    TipHosts.board = []() -> std::shared_ptr<TM3Game> { return MainGame ? MainGame->m3Game : nullptr; };
-    TipHosts.m3Level = []() -> std::shared_ptr<TM3Level> { return MainGame ? MainGame->level : nullptr; };
+    TipHosts.board = []() -> std::shared_ptr<TM3Game> {
+        return MainGame ? MainGame->m3Game : nullptr;
+    };
+    TipHosts.m3Level = []() -> std::shared_ptr<TM3Level> {
+        return MainGame ? MainGame->level : nullptr;
+    };
     TipHosts.inGameMoves = []() -> int32_t { return MainGame ? MainGame->InGameMoves : 0; };
     TipHosts.forceHint = [](const std::vector<std::pair<int32_t, int32_t>>& cells) {
         if (!MainGame || !MainGame->level) return;
@@ -47,8 +57,8 @@ void ConnectTips() {
             // A board other than the one the tip was written for: no hint
             // rather than one with holes in it.
             if (!t || !t->chip) {
-                plat::DebugLog("tip: the board has no piece at row " + std::to_string(r) + ", column " +
-                               std::to_string(c) + "; no chain shown");
+                plat::DebugLog("tip: the board has no piece at row " + std::to_string(r) +
+                               ", column " + std::to_string(c) + "; no chain shown");
                 return;
             }
             tiles.push_back(t);
@@ -57,4 +67,6 @@ void ConnectTips() {
     };
 }
 
-void LoadTips() { SetupTips(); }
+void LoadTips() {
+    SetupTips();
+}

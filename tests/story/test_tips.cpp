@@ -27,10 +27,12 @@ protected:
         std::string heroes = "heroes {\n\ti = 2\n";
         for (int n : {1, 2}) {
             const int id = n + 3;
-            heroes += "\thero" + std::to_string(n) + " {\n\t\tid = " + std::to_string(id) + "\n\t\tgfx = \"gfx/heroes/h" +
-                      std::to_string(id) + ".png\"\n\t\thandleNormal = 0, 300\n\t\thandleReverse = 200, 300\n"
+            heroes += "\thero" + std::to_string(n) + " {\n\t\tid = " + std::to_string(id) +
+                      "\n\t\tgfx = \"gfx/heroes/h" + std::to_string(id) +
+                      ".png\"\n\t\thandleNormal = 0, 300\n\t\thandleReverse = 200, 300\n"
                       "\t\tleft = 20, 760\n\t\tright = 1004, 760\n\t}\n";
-            WritePng("gfx/heroes/h" + std::to_string(id) + ".png", 200, 300, 200, 100, uint8_t(50 * n));
+            WritePng("gfx/heroes/h" + std::to_string(id) + ".png", 200, 300, 200, 100,
+                     uint8_t(50 * n));
         }
         dir.write("game/data/heroes.txt", heroes + "}\n");
         WritePng("gfx/gui/dialogs/bubble-0.png", 360, 200, 255, 255, 255);
@@ -45,17 +47,22 @@ protected:
 
         MapScreen = std::make_shared<TMapScreen>();
         screens[TipHost::Map] = MapScreen.get();
-        for (TipHost h : {TipHost::Shop, TipHost::Match3, TipHost::HiddenObject, TipHost::Gunfight}) {
+        for (TipHost h :
+             {TipHost::Shop, TipHost::Match3, TipHost::HiddenObject, TipHost::Gunfight}) {
             owned.push_back(std::make_shared<TEkran>());
             screens[h] = owned.back().get();
         }
         board = std::make_shared<TM3Game>();
         level = std::make_shared<TM3Level>();
-        TipHosts.screen = [this](TipHost h) -> TEkran* { return screens.count(h) ? screens[h] : nullptr; };
+        TipHosts.screen = [this](TipHost h) -> TEkran* {
+            return screens.count(h) ? screens[h] : nullptr;
+        };
         TipHosts.board = [this] { return board; };
         TipHosts.m3Level = [this] { return level; };
         TipHosts.inGameMoves = [this] { return moves; };
-        TipHosts.forceHint = [this](const std::vector<std::pair<int32_t, int32_t>>& cells) { hinted = cells; };
+        TipHosts.forceHint = [this](const std::vector<std::pair<int32_t, int32_t>>& cells) {
+            hinted = cells;
+        };
         profile = std::make_shared<TProfile>();
         ActProfile = profile;
     }
@@ -158,7 +165,8 @@ TEST_F(TipsTest, EachTipStartsOnceWhenItsTriggerFirstHolds) {
     auto fiveMoves = [](TipsTest& t, bool h) { t.moves = h ? 5 : 4; };
     const std::vector<TriggerCase> cases = {
         {0, TipHost::HiddenObject, 1, nullptr},
-        {1, TipHost::HiddenObject, 1, [](TipsTest& t, bool h) { t.profile->bylTutorial[0] = h ? 1 : 0; }},
+        {1, TipHost::HiddenObject, 1,
+         [](TipsTest& t, bool h) { t.profile->bylTutorial[0] = h ? 1 : 0; }},
         {2, TipHost::Match3, 2, nullptr},
         {3, TipHost::Match3, 0, boardPowerUp},
         {4, TipHost::Match3, 3, chains},
@@ -170,8 +178,14 @@ TEST_F(TipsTest, EachTipStartsOnceWhenItsTriggerFirstHolds) {
         {10, TipHost::Match3, 3, nullptr},
         {11, TipHost::Map, 0, nullptr},
         {12, TipHost::Map, 3, nullptr},
-        ToolCase(13, 0, false), ToolCase(14, 0, true), ToolCase(15, 1, false), ToolCase(16, 1, true),
-        ToolCase(17, 2, false), ToolCase(18, 2, true), ToolCase(19, 3, false), ToolCase(20, 3, true),
+        ToolCase(13, 0, false),
+        ToolCase(14, 0, true),
+        ToolCase(15, 1, false),
+        ToolCase(16, 1, true),
+        ToolCase(17, 2, false),
+        ToolCase(18, 2, true),
+        ToolCase(19, 3, false),
+        ToolCase(20, 3, true),
         {21, TipHost::Shop, 0, nullptr},
         {22, TipHost::Gunfight, 0, nullptr},
         {24, TipHost::Match3, 4, fiveMoves},
@@ -231,7 +245,7 @@ TEST_F(TipsTest, EachTipStartsOnceWhenItsTriggerFirstHolds) {
 // to end and are not marked seen meanwhile.
 TEST_F(TipsTest, OneTipAtATimeLowestIdFirst) {
     profile->levelId = 3;
-    level->MatchesDone = 5;   // tip 4 (moves counter) and tip 10 (tool buttons) are both due
+    level->MatchesDone = 5;  // tip 4 (moves counter) and tip 10 (tool buttons) are both due
     level->Moves = 20;
     Frame(TipHost::Match3);
     ASSERT_EQ(Running(), Tips[4]);
@@ -257,7 +271,8 @@ TEST_F(TipsTest, ForcedTipShowsAnyNumberOfTimes) {
         Click(TipHost::Shop);
         EXPECT_EQ(tip->ActTalk, 1);
         EXPECT_EQ(tip->Talk[1]->alpha, 1.f);
-        EXPECT_EQ(PlayToEnd(TipHost::Shop) < 80, true) << "the last bubble fades out after one click";
+        EXPECT_EQ(PlayToEnd(TipHost::Shop) < 80, true)
+            << "the last bubble fades out after one click";
         EXPECT_FALSE(Running());
     }
     profile->bylTutorial[11] = 0;
@@ -345,9 +360,11 @@ TEST_F(TipsTest, TipWithMissingHeroOrPictureIsSkipped) {
     EXPECT_FALSE(Running());
     EXPECT_EQ(profile->bylTutorial[0], 1);
     EXPECT_EQ(profile->bylTutorial[1], 1);
-    EXPECT_NE(log.find("tip 0 is skipped: hero 5 is not in data/heroes.txt"), std::string::npos) << log;
+    EXPECT_NE(log.find("tip 0 is skipped: hero 5 is not in data/heroes.txt"), std::string::npos)
+        << log;
     EXPECT_NE(log.find("tip 23 is skipped: the picture of hero 4"), std::string::npos) << log;
-    EXPECT_EQ(log.find("tip 23", log.find("tip 23") + 1), std::string::npos) << "said more than once: " << log;
+    EXPECT_EQ(log.find("tip 23", log.find("tip 23") + 1), std::string::npos)
+        << "said more than once: " << log;
 }
 
 // Lost a board, then played on before the map told of it: the map does not

@@ -29,10 +29,13 @@ namespace fs = std::filesystem;
 namespace {
 
 void KeepFrame(const std::string& name) {
-    if (const char* dir = std::getenv("DUSTRIDER_FRAMES")) hl::SavePresentedFrame(std::string(dir) + "/" + name + ".png");
+    if (const char* dir = std::getenv("DUSTRIDER_FRAMES"))
+        hl::SavePresentedFrame(std::string(dir) + "/" + name + ".png");
 }
 
-TTipPtr Running() { return ActProfile ? ActProfile->ActTip : nullptr; }
+TTipPtr Running() {
+    return ActProfile ? ActProfile->ActTip : nullptr;
+}
 
 // The running tip's bubble is fully shown: a click now moves it on.
 bool BubbleUp() {
@@ -123,10 +126,11 @@ TEST_F(TipScreensTest, FirstBoardTipIsClickedThrough) {
                 phase = 1;
             } else if (phase == 1 && !Running()) {
                 // The bubble is gone: the chain is traced again in the clear.
-                retraced = g.ActHint && g.ActHint->list.size() == 9 && g.ActHint->list[0] == g.level->GetTileByPosition(0, 8);
+                retraced = g.ActHint && g.ActHint->list.size() == 9 &&
+                           g.ActHint->list[0] == g.level->GetTileByPosition(0, 8);
                 phase = 2;
             } else if (phase >= 2 && ++phase > 10) {
-                g.fade = g.dFade = 1;   // leave the screen
+                g.fade = g.dFade = 1;  // leave the screen
                 return false;
             }
             return true;
@@ -158,12 +162,14 @@ TEST_F(TipScreensTest, SceneIgnoresObjectClicksWhileATipTalks) {
     int idle = 0;
     EveryFrame(
         [&] {
-            if (auto t = Running(); t && (tipsSeen.empty() || tipsSeen.back() != t->id)) tipsSeen.push_back(t->id);
+            if (auto t = Running(); t && (tipsSeen.empty() || tipsSeen.back() != t->id))
+                tipsSeen.push_back(t->id);
             if (g.state != HO_Play || g.showPer < 1) return true;
             if (phase == 0 && Running() == Tips[0]) {
                 for (const auto& item : g.items)
                     for (const auto& o : item->objects)
-                        if (!target && o->IsUnder(float(o->x), float(o->y)) && g.ObjectUnder(float(o->x), float(o->y)) == o) {
+                        if (!target && o->IsUnder(float(o->x), float(o->y)) &&
+                            g.ObjectUnder(float(o->x), float(o->y)) == o) {
                             target = o;
                             tx = float(o->x);
                             ty = float(o->y);
@@ -255,7 +261,7 @@ TEST_F(TipScreensTest, MapTellsOfEveryLoss) {
                 clicker.step();
                 if (!Running()) ++phase;
             } else if (phase == 2) {
-                MapScreen->JustLoseLevel = 1;   // as the board sets it when the player loses again
+                MapScreen->JustLoseLevel = 1;  // as the board sets it when the player loses again
                 phase = 3;
             } else if (phase == 5) {
                 MapScreen->fade = MapScreen->dFade = 1;
@@ -281,10 +287,12 @@ TEST_F(TipScreensTest, EveryTipLineFitsItsBubble) {
         for (const auto& talk : tip->Talk) {
             ++talks;
             SCOPED_TRACE("tip " + std::to_string(tip->id) + ": \"" + talk->text + "\"");
-            EXPECT_FALSE(talk->text.empty() || talk->text == GetTxtLine(TTxtFile(), 0)) << "no text";
+            EXPECT_FALSE(talk->text.empty() || talk->text == GetTxtLine(TTxtFile(), 0))
+                << "no text";
             ASSERT_TRUE(talk->TextBox);
             EXPECT_LE(talk->TextBox->height, style.boxHeight) << "too tall for its bubble";
-            for (const auto& line : talk->TextBox->lines) EXPECT_LE(line->width, style.boxWidth) << "too wide";
+            for (const auto& line : talk->TextBox->lines)
+                EXPECT_LE(line->width, style.boxWidth) << "too wide";
         }
     }
     EXPECT_EQ(talks, 28);

@@ -21,22 +21,28 @@ TEkran* TipScreen = nullptr;
 namespace {
 
 const TStateReset kStateReset{StateLayer::Screens, [] {
-    if (ActProfile) ActProfile->ActTip.reset();
-    Tips = {};
-    TutorialTexts.reset();
-    ArrowImage.reset();
-    TipScreen = nullptr;
-    TipHosts = {};
-}};
+                                  if (ActProfile) ActProfile->ActTip.reset();
+                                  Tips = {};
+                                  TutorialTexts.reset();
+                                  ArrowImage.reset();
+                                  TipScreen = nullptr;
+                                  TipHosts = {};
+                              }};
 
 // The guides: Old Jeb for the map, the store, the gunfights and the warnings;
 // Dusty for the boards and the scenes.
 constexpr int32_t kJeb = 4;
 constexpr int32_t kDusty = 5;
 
-std::shared_ptr<TM3Game> Board() { return TipHosts.board ? TipHosts.board() : nullptr; }
-std::shared_ptr<TM3Level> M3Level() { return TipHosts.m3Level ? TipHosts.m3Level() : nullptr; }
-int32_t InGameMoves() { return TipHosts.inGameMoves ? TipHosts.inGameMoves() : 0; }
+std::shared_ptr<TM3Game> Board() {
+    return TipHosts.board ? TipHosts.board() : nullptr;
+}
+std::shared_ptr<TM3Level> M3Level() {
+    return TipHosts.m3Level ? TipHosts.m3Level() : nullptr;
+}
+int32_t InGameMoves() {
+    return TipHosts.inGameMoves ? TipHosts.inGameMoves() : 0;
+}
 
 void ClearMousePresses() {
     if (Mouse) Mouse->clear();
@@ -47,7 +53,9 @@ void ClearBoardChain() {
     if (auto b = Board()) b->_CONTROL_CHAIN_CLEAR();
 }
 
-bool ImageMissing(const TImgPtr& img) { return !img || ImgWidth(img) <= 0 || ImgHeight(img) <= 0; }
+bool ImageMissing(const TImgPtr& img) {
+    return !img || ImgWidth(img) <= 0 || ImgHeight(img) <= 0;
+}
 
 }  // namespace
 
@@ -91,8 +99,10 @@ TTip::TTip(int32_t tipId, int32_t hero, TipHost screen, int32_t level)
 // waiting in the loading queue when the tips were made.
 std::string TTip::Problem() const {
     if (!Hero) return "hero " + std::to_string(heroId) + " is not in data/heroes.txt";
-    if (ImageMissing(Hero->img)) return "the picture of hero " + std::to_string(heroId) + " (" + Hero->url + ") is missing";
-    if (!arrows.empty() && ImageMissing(ArrowImage)) return "the arrow picture gfx/gui/tutorial/arrow.png is missing";
+    if (ImageMissing(Hero->img))
+        return "the picture of hero " + std::to_string(heroId) + " (" + Hero->url + ") is missing";
+    if (!arrows.empty() && ImageMissing(ArrowImage))
+        return "the arrow picture gfx/gui/tutorial/arrow.png is missing";
     return "";
 }
 
@@ -112,7 +122,9 @@ void TTip::AddArrow(int32_t ax, int32_t ay, float rotation) {
     arrows.push_back(a);
 }
 
-void TTip::AddTalk(int32_t line) { Talk.push_back(NewDialogTalk(GetTxtLine(TutorialTexts, line))); }
+void TTip::AddTalk(int32_t line) {
+    Talk.push_back(NewDialogTalk(GetTxtLine(TutorialTexts, line)));
+}
 
 void TTip::_drawArrows() {
     for (auto& a : arrows) a->draw(alpha);
@@ -147,7 +159,9 @@ void TTip::draw(TEkran& screen) {
     _drawHero();
 }
 
-void TTip::_updateAlpha() { ApproachValue(alpha, dAlpha, 0.05f * FrameDelta); }
+void TTip::_updateAlpha() {
+    ApproachValue(alpha, dAlpha, 0.05f * FrameDelta);
+}
 
 void TTip::_updateTalks() {
     if (Talk.empty()) return;
@@ -181,7 +195,9 @@ void TTip::update(TEkran& screen) {
     if (alpha == 1 && CheckHide()) Hide();
 }
 
-bool TTip::CheckShowConditions() { return true; }
+bool TTip::CheckShowConditions() {
+    return true;
+}
 
 bool TTip::CheckShow(TEkran& screen) {
     if (!CheckShowConditions()) return false;
@@ -189,7 +205,9 @@ bool TTip::CheckShow(TEkran& screen) {
     return IsTipHost(OnScreen, screen);
 }
 
-bool TTip::CheckHide() { return false; }
+bool TTip::CheckHide() {
+    return false;
+}
 
 void TTip::NextTalk() {
     auto& talk = Talk[size_t(ActTalk)];
@@ -201,7 +219,9 @@ void TTip::NextTalk() {
     Talk[size_t(ActTalk)]->alpha = Talk[size_t(ActTalk)]->dAlpha = 1;
 }
 
-void TTip::Hide() { dAlpha = 0; }
+void TTip::Hide() {
+    dAlpha = 0;
+}
 
 void TTip::Action() {}
 
@@ -259,7 +279,8 @@ public:
     // Points out a chain the first board is built to have.
     void Action() override {
         if (TipHosts.forceHint)
-            TipHosts.forceHint({{0, 8}, {0, 9}, {1, 9}, {2, 8}, {2, 7}, {3, 6}, {4, 6}, {5, 5}, {4, 4}});
+            TipHosts.forceHint(
+                {{0, 8}, {0, 9}, {1, 9}, {2, 8}, {2, 7}, {3, 6}, {4, 6}, {5, 5}, {4, 4}});
     }
     // The bubble hides part of that chain and the hint may have gone out while
     // the player read: it is traced again once the board is in the clear.
@@ -302,7 +323,8 @@ public:
 // A tip with nothing but its words, on one level.
 class TLevelTip : public TTip {
 public:
-    TLevelTip(int32_t tipId, int32_t hero, int32_t atLeft, TipHost screen, int32_t level, int32_t line)
+    TLevelTip(int32_t tipId, int32_t hero, int32_t atLeft, TipHost screen, int32_t level,
+              int32_t line)
         : TTip(tipId, hero, screen, level) {
         AtLeft = atLeft;
         AddTalk(line);
@@ -445,9 +467,13 @@ TWrongClicksTip::TWrongClicksTip() : TTip(23, kJeb, TipHost::HiddenObject, 0) {
     AddTalk(73);
 }
 
-bool TWrongClicksTip::CheckHide() { return plat::Millisecs() > WaitTime; }
+bool TWrongClicksTip::CheckHide() {
+    return plat::Millisecs() > WaitTime;
+}
 
-void TWrongClicksTip::ShowMy() { WaitTime = plat::Millisecs() + 5000; }
+void TWrongClicksTip::ShowMy() {
+    WaitTime = plat::Millisecs() + 5000;
+}
 
 // ------------------------------------------------------------------ the tip list
 
@@ -457,19 +483,19 @@ void SetupTips() {
     MidHandleImg(ArrowImage);
     Tips = {};
     const std::array<TTipPtr, kTipCount> made = {
-        std::make_shared<THiddenObjectTip1>(),   std::make_shared<THiddenObjectTip2>(),
-        std::make_shared<TAboutMatchingTip>(),   std::make_shared<TAboutBoardPowerUps>(),
-        std::make_shared<TAboutMoves>(),         std::make_shared<TAboutClearingBrownTiles>(),
-        std::make_shared<TAboutChest>(),         std::make_shared<TAboutChains>(),
-        std::make_shared<TAboutDoubleChains>(),  std::make_shared<TAboutDoubleTiles>(),
-        std::make_shared<TAboutDownPowerUps>(),  std::make_shared<TMapTip>(),
-        std::make_shared<TMapShopInfo>(),        std::make_shared<TPowerUp1Tip>(),
+        std::make_shared<THiddenObjectTip1>(),    std::make_shared<THiddenObjectTip2>(),
+        std::make_shared<TAboutMatchingTip>(),    std::make_shared<TAboutBoardPowerUps>(),
+        std::make_shared<TAboutMoves>(),          std::make_shared<TAboutClearingBrownTiles>(),
+        std::make_shared<TAboutChest>(),          std::make_shared<TAboutChains>(),
+        std::make_shared<TAboutDoubleChains>(),   std::make_shared<TAboutDoubleTiles>(),
+        std::make_shared<TAboutDownPowerUps>(),   std::make_shared<TMapTip>(),
+        std::make_shared<TMapShopInfo>(),         std::make_shared<TPowerUp1Tip>(),
         std::make_shared<TPowerUp1UpgradedTip>(), std::make_shared<TPowerUp2Tip>(),
         std::make_shared<TPowerUp2UpgradedTip>(), std::make_shared<TPowerUp3Tip>(),
         std::make_shared<TPowerUp3UpgradedTip>(), std::make_shared<TPowerUp4Tip>(),
         std::make_shared<TPowerUp4UpgradedTip>(), std::make_shared<TShopTip>(),
-        std::make_shared<TGnomeGameTip>(),       std::make_shared<TWrongClicksTip>(),
-        std::make_shared<TAboutMoneyTip>(),      std::make_shared<TAbout5MovesLeftTip>(),
+        std::make_shared<TGnomeGameTip>(),        std::make_shared<TWrongClicksTip>(),
+        std::make_shared<TAboutMoneyTip>(),       std::make_shared<TAbout5MovesLeftTip>(),
         std::make_shared<TAfterLosingTip>(),
     };
     for (const auto& t : made) Tips[size_t(t->id)] = t;
@@ -479,7 +505,8 @@ void CheckTips(TEkran& screen) {
     if (!ActProfile) return;
     // A loss is news only on the map the player comes back to: once a board
     // or a scene is played again the map must not tell of it after a win.
-    if (MapScreen && MapScreen->JustLoseLevel && !IsTipHost(TipHost::Map, screen)) MapScreen->JustLoseLevel = 0;
+    if (MapScreen && MapScreen->JustLoseLevel && !IsTipHost(TipHost::Map, screen))
+        MapScreen->JustLoseLevel = 0;
     if (auto& tip = ActProfile->ActTip) {
         // A tip is about the screen it started over; once the player has
         // left that screen it has nothing more to say.

@@ -49,12 +49,12 @@ extern TTipHosts TipHosts;
 
 class TArrow {
 public:
-    int32_t x = 0, y = 0;   // anchor
+    int32_t x = 0, y = 0;  // anchor
     float per = 0, dPer = 1;
-    float rot = 0;          // degrees; the arrow bobs along rot + 90
+    float rot = 0;  // degrees; the arrow bobs along rot + 90
 
     virtual ~TArrow() = default;
-    // Moves the bob on, then draws the arrow and its shadow with opacity a.
+    // Draws the arrow where its bob stands, and its shadow, with opacity a.
     virtual void draw(float a);
     virtual void update();
 };
@@ -64,20 +64,20 @@ class TTip {
 public:
     int32_t id = 0;
     std::vector<TArrowPtr> arrows;
-    std::string Text;                              // unused
+    std::string Text;  // unused
     std::shared_ptr<TDialogHero> Hero;
-    int32_t heroId = 0;                            // the hero asked for, for messages
+    int32_t heroId = 0;  // the hero asked for, for messages
     std::vector<std::shared_ptr<TDialogTalk>> Talk;
     int32_t AtLeft = 1;
-    int32_t OnLevel = 0;                           // 0: any level
+    int32_t OnLevel = 0;  // 0: any level
     TipHost OnScreen = TipHost::None;
-    int32_t OnTime = 0;                            // ms from starting to the first visible frame
+    int32_t OnTime = 0;  // ms from starting to the first visible frame
     int32_t lockClicking = 0;
     float alpha = 0, dAlpha = 0;
     int32_t Time = 0;
     int32_t ActTalk = 0;
     int32_t Started = 0;
-    bool reported = false;   // its problem has been written to the log
+    bool reported = false;  // its problem has been written to the log
 
     TTip(int32_t tipId, int32_t hero, TipHost screen, int32_t level);
     virtual ~TTip() = default;
