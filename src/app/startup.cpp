@@ -13,6 +13,7 @@
 #include "app/menu_wiring.h"
 #include "app/news_wiring.h"
 #include "app/play_wiring.h"
+#include "app/tips_wiring.h"
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/program_state.h"
@@ -160,7 +161,8 @@ void LoadingSequence() {
     Newspaper->setup(); step();
     LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt"); step();
     LoadBoardEffectImages(); step();
-    GlobalSnd->_setupExctMusic(1); step();   // the tips load with the music
+    // The tips use the dialog heroes and bubbles, so they come after them.
+    GlobalSnd->_setupExctMusic(1); LoadTips(); step();
     ProfileManager->setup(); step();
     LoadQueuedResources();
     LoadingScr::Hide();
@@ -197,6 +199,7 @@ void InitGame() {
     ConnectLoadingToMenu();
     ConnectPlayScreens();
     ConnectNewsScreens();
+    ConnectTips();
     CreateUserFolders();
     plat::SeedRnd(uint32_t(plat::Millisecs()));
     // The settings decide the display mode, so they are read before the

@@ -701,8 +701,10 @@ void THOGame::_drawHintFlyer() {
 }
 
 void THOGame::_drawWrongClicksLock() {
-    // The tips show their own warning; without them the screen says it.
-    if (ProgressionTips.DrawTip || plat::Millisecs() >= lockedUntil || wrongClicksText.empty()) return;
+    // A running tip is the warning; without one (no tips, or the warning
+    // tip could not be shown) the screen says it.
+    const bool tipRunning = ActProfile && ActProfile->ActTip;
+    if (tipRunning || plat::Millisecs() >= lockedUntil || wrongClicksText.empty()) return;
     SetDrawDefaults();
     if (messageFont) plat::SetFont(messageFont);
     const float tw = plat::TextWidth(wrongClicksText), th = plat::TextHeight(wrongClicksText);
@@ -787,7 +789,7 @@ void THOGame::draw() {
     for (const auto& f : std::vector<THOFlyPtr>(HOFlyers)) f->draw();
     SetDrawDefaults();
     _drawGui();
-    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip();
+    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip(*this);
     _drawWrongClicksLock();
     _drawFade();
 }

@@ -624,7 +624,7 @@ void TMainGame::draw() {
     SetDrawDefaults();
     DrawFlyingTiles();
     DrawImageFantoms();
-    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip();
+    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip(*this);
     UpdateDrawCaptions();
     _drawModeIcon();
     _drawFade();

@@ -354,7 +354,7 @@ void TGnomeGame::draw() {
     _drawPistols();
     _drawElementsLayer(0, 0);
     SetDrawDefaults();
-    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip();
+    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip(*this);
     UpdateDrawCaptions();
     _drawFade();
 }

@@ -303,7 +303,7 @@ void TMapScreen::draw() {
     _drawShadow(1);
     _drawStripes(1);
     _drawElementsLayer(0, 0);
-    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip();
+    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip(*this);
     SetDrawDefaults();
     _drawFade();
     if (CheatsEnabled && plat::KeyDown(plat::KEY_Q)) {

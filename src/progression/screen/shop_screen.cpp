@@ -415,7 +415,7 @@ void TShopScreen::draw() {
     _drawElementsLayer(0, float(y));
     _drawElementsLayer(1, panelDownY - 534);
     _drawEffects();
-    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip();
+    if (ProgressionTips.DrawTip) ProgressionTips.DrawTip(*this);
     SetDrawDefaults();
 }
 

@@ -1,5 +1,5 @@
 // What the map, the shop and the summaries need from the tutorial tips, which
-// are built on top of them. The tips module fills these in when it starts; an
+// are built on top of them. app/ points these at the tips at start-up; an
 // unset hook does nothing (no tips are shown).
 #pragma once
 
@@ -11,8 +11,8 @@ class TEkran;
 struct TProgressionTipHooks {
     // Runs the running tip, or starts the first due one, for this screen.
     std::function<void(TEkran& screen)> CheckTips;
-    // Draws the running tip, if any.
-    std::function<void()> DrawTip;
+    // Draws the running tip, if it belongs to this screen.
+    std::function<void(TEkran& screen)> DrawTip;
     // Starts tip n at once on this screen.
     std::function<void(int32_t n, TEkran& screen)> ForceTip;
 };
