@@ -234,7 +234,21 @@ bool TRCMFile::Load(const std::string& path) {
         errorMsg("cannot read the file : " + path);
         return false;
     }
-    return LoadFromText(*text);
+    // Damage that would otherwise read as a quietly empty file.
+    if (text->empty()) {
+        errorMsg("the file is empty : " + path);
+        return false;
+    }
+    if (text->find('\0') != std::string::npos) {
+        errorMsg("the file holds zero bytes (not text, or UTF-16 without its mark), file ignored : " + path);
+        return false;
+    }
+    if (!LoadFromText(*text)) return false;
+    if (_grupa->_listaGrup.empty()) {
+        errorMsg("the file holds no group : " + path);
+        return false;
+    }
+    return true;
 }
 
 bool TRCMFile::LoadFromText(const std::string& utf8) {
@@ -274,7 +288,7 @@ TRCMGroupPtr TRCMFile::readAll(std::string_view text, const std::string& name) {
     st.budget = kWorkPerChar * text.size() + kWorkSlack;
     TRCMGroupPtr g = readGroup(text, name, 0, st);
     if (!st.failed) return g;
-    errorMsg(st.why + (_path.empty() ? std::string() : " : " + _path));
+    errorMsg(st.why);
     return std::make_shared<TRCMGroup>(name);
 }
 
@@ -430,7 +444,9 @@ void TRCMFile::printAll() const {
 }
 
 void TRCMFile::errorMsg(const std::string& message) const {
-    plat::DebugLog("Napotkano problem : " + message);
+    // A message about a file read from disk names it, so a damaged file can be found.
+    const bool named = _path.empty() || message.find(_path) != std::string::npos;
+    plat::DebugLog("Napotkano problem : " + message + (named ? std::string() : " : " + _path));
 }
 
 std::string TRCMFile::ToString() const {
