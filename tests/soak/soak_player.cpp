@@ -6,6 +6,8 @@
 //   soak_player play USERDIR SEED   plays until killed; prints "READY" once
 //                                   started, then "BEGIN <kind>" before and
 //                                   "SAVED <kind> ..." after each save
+//   soak_player save USERDIR        starts, adds one to every player's money
+//                                   and saves everything once, as quitting does
 //   soak_player check USERDIR       starts as the game does and prints what it
 //                                   found: "PLAYER <name> <state> <score> <moves>",
 //                                   "BOX <text>" for each message shown; exit 1
@@ -126,6 +128,18 @@ int Play(const std::string& userDir, unsigned seed) {
     }
 }
 
+int SaveOnce(const std::string& userDir) {
+    TSettings settings;
+    TProfileManager players;
+    StartUp(userDir, settings, players);
+    for (const auto& p : players.profiles)
+        if (p->CanBeSaved()) p->Score += 1;
+    settings.SaveSettings();
+    players.saveProfiles();
+    Say("SAVE-ATTEMPTED");
+    return 0;
+}
+
 int Check(const std::string& userDir) {
     TSettings settings;
     TProfileManager players;
@@ -158,6 +172,7 @@ int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "play" && argc == 4) return Play(argv[2], unsigned(std::strtoul(argv[3], nullptr, 10)));
     if (mode == "check" && argc == 3) return Check(argv[2]);
-    std::fprintf(stderr, "usage: %s play USERDIR SEED | check USERDIR\n", argv[0]);
+    if (mode == "save" && argc == 3) return SaveOnce(argv[2]);
+    std::fprintf(stderr, "usage: %s play USERDIR SEED | save USERDIR | check USERDIR\n", argv[0]);
     return 2;
 }
