@@ -16,9 +16,11 @@ constexpr int kMaxDepth = 100;
 // Braces inside values make the reader go back over text it has already read
 // (an unclosed group is kept and its text is read again by its parent), which
 // on crafted input grows exponentially. Past this many looks per character the
-// file is treated as broken.
+// file is treated as broken. Each look may make a group, so the slack is
+// small: with a large one, a 60-byte file of quoted braces built tens of
+// thousands of groups before it was refused.
 constexpr std::size_t kWorkPerChar = 8;
-constexpr std::size_t kWorkSlack = 1 << 16;
+constexpr std::size_t kWorkSlack = 1024;
 
 // setValue grows the value list up to the index; an index from a broken file
 // must not make us allocate gigabytes.
