@@ -247,6 +247,8 @@ bool TRCMFile::Load(const std::string& path) {
     }
     if (!LoadFromText(*text)) return false;
     if (_grupa->_listaGrup.empty()) {
+        // Loose entries of a groupless file are not half-read either.
+        _grupa->_listaWpisow.clear();
         errorMsg("the file holds no group : " + path);
         return false;
     }
