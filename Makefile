@@ -13,7 +13,7 @@ BASE_PACKAGES = cmake ninja-build g++ pkg-config libsdl2-dev libopenal-dev libvo
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 PACKAGES = $(BASE_PACKAGES) $(shell cat tools/apt-packages.txt 2>/dev/null)
 
-.PHONY: run test test-asan deps configure build install uninstall fuzz bench contact-sheet levels-report clean
+.PHONY: run test test-asan deps configure build install uninstall fuzz soak bench contact-sheet levels-report clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -63,14 +63,30 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# A bounded fuzzing run of the data-file reader (clang and libFuzzer).
+# Bounded fuzzing runs (clang and libFuzzer), one target after the other:
+# FUZZ_SECONDS each (FUZZ_TARGETS to pick some). The game is built with
+# coverage and the sanitizers in $(FUZZ_BUILD); new inputs go to
+# $(FUZZ_BUILD)/corpus/<target>, the kept corpora are tests/fuzz/<target>.
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?= rcm textfile m3level holevel gnomelevel elements guiscript image
 fuzz: deps
-	mkdir -p build-fuzz
-	clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc fuzz/fuzz_rcm.cpp \
-	  src/core/rcm.cpp src/core/strutil.cpp src/platform/encoding.cpp fuzz/fuzz_platform_stub.cpp \
-	  -o build-fuzz/fuzz_rcm
-	mkdir -p build-fuzz/corpus
-	RCM_STUB_QUIET=1 build-fuzz/fuzz_rcm -dict=fuzz/rcm.dict -max_total_time=$${FUZZ_SECONDS:-60} -max_len=65536 build-fuzz/corpus fuzz/seeds
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DDUSTRIDER_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	@for t in $(FUZZ_TARGETS); do \
+	  dict=fuzz/rcm.dict; [ $$t = image ] && dict=; [ $$t = guiscript ] && dict=fuzz/guiscript.dict; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  SDL_AUDIODRIVER=dummy $(FUZZ_BUILD)/fuzz_$$t $${dict:+-dict=$$dict} -max_total_time=$(FUZZ_SECONDS) \
+	    -max_len=65536 -timeout=10 -close_fd_mask=2 -print_final_stats=1 \
+	    $(FUZZ_BUILD)/corpus/$$t tests/fuzz/$$t || exit 1; \
+	done
+
+# The long kill soak: 200 kills of the game's saves at random moments.
+SOAK_ROUNDS ?= 200
+soak: build
+	cd $(BUILD) && python3 -B ../tests/soak/kill_soak.py ./soak_player $(SOAK_ROUNDS)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x $$b ] && $$b; done
@@ -84,4 +100,4 @@ contact-sheet: build
 	cmake --build $(BUILD) --target contact-sheet
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -17,8 +17,9 @@ import re
 import struct
 
 MAX_DEPTH = 100          # deeper nesting is a broken or hostile file
+MAX_TEXT_BYTES = 8 << 20  # a bigger "text" file is damage and is not read
 WORK_PER_CHAR = 8        # braces inside values make the reader go back over text
-WORK_SLACK = 1 << 16
+WORK_SLACK = 1024
 
 
 class Entry:
@@ -251,7 +252,17 @@ def load(path):
             raw = f.read()
     except OSError:
         return Group(b"")
-    return parse(decode(raw))
+    if len(raw) > MAX_TEXT_BYTES:
+        return Group(b"")
+    text = decode(raw)
+    # Zero bytes (UTF-16 without its mark) make the file damaged: not read.
+    if b"\0" in text:
+        return Group(b"")
+    root = parse(text)
+    # A file that holds no group is refused whole, its loose entries too.
+    if not root.groups:
+        root.entries = []
+    return root
 
 
 # ------------------------------------------------------------------ queries

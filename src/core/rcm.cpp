@@ -16,9 +16,11 @@ constexpr int kMaxDepth = 100;
 // Braces inside values make the reader go back over text it has already read
 // (an unclosed group is kept and its text is read again by its parent), which
 // on crafted input grows exponentially. Past this many looks per character the
-// file is treated as broken.
+// file is treated as broken. Each look may make a group, so the slack is
+// small: with a large one, a 60-byte file of quoted braces built tens of
+// thousands of groups before it was refused.
 constexpr std::size_t kWorkPerChar = 8;
-constexpr std::size_t kWorkSlack = 1 << 16;
+constexpr std::size_t kWorkSlack = 1024;
 
 // setValue grows the value list up to the index; an index from a broken file
 // must not make us allocate gigabytes.
@@ -234,7 +236,23 @@ bool TRCMFile::Load(const std::string& path) {
         errorMsg("cannot read the file : " + path);
         return false;
     }
-    return LoadFromText(*text);
+    // Damage that would otherwise read as a quietly empty file.
+    if (text->empty()) {
+        errorMsg("the file is empty : " + path);
+        return false;
+    }
+    if (text->find('\0') != std::string::npos) {
+        errorMsg("the file holds zero bytes (not text, or UTF-16 without its mark), file ignored : " + path);
+        return false;
+    }
+    if (!LoadFromText(*text)) return false;
+    if (_grupa->_listaGrup.empty()) {
+        // Loose entries of a groupless file are not half-read either.
+        _grupa->_listaWpisow.clear();
+        errorMsg("the file holds no group : " + path);
+        return false;
+    }
+    return true;
 }
 
 bool TRCMFile::LoadFromText(const std::string& utf8) {
@@ -274,7 +292,7 @@ TRCMGroupPtr TRCMFile::readAll(std::string_view text, const std::string& name) {
     st.budget = kWorkPerChar * text.size() + kWorkSlack;
     TRCMGroupPtr g = readGroup(text, name, 0, st);
     if (!st.failed) return g;
-    errorMsg(st.why + (_path.empty() ? std::string() : " : " + _path));
+    errorMsg(st.why);
     return std::make_shared<TRCMGroup>(name);
 }
 
@@ -430,7 +448,9 @@ void TRCMFile::printAll() const {
 }
 
 void TRCMFile::errorMsg(const std::string& message) const {
-    plat::DebugLog("Napotkano problem : " + message);
+    // A message about a file read from disk names it, so a damaged file can be found.
+    const bool named = _path.empty() || message.find(_path) != std::string::npos;
+    plat::DebugLog("Napotkano problem : " + message + (named ? std::string() : " : " + _path));
 }
 
 std::string TRCMFile::ToString() const {

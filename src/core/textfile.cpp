@@ -42,6 +42,12 @@ TTxtFilePtr LoadTxtFile(const std::string& path) {
         plat::DebugLog("text file not found: " + real);
         return f;
     }
+    // Zero bytes mean a damaged file (or one in UTF-16 without its mark):
+    // shown as missing.
+    if (text->find('\0') != std::string::npos) {
+        plat::DebugLog("text file damaged (zero bytes), not read: " + real);
+        return f;
+    }
     f->txt = SplitLines(*text);
     return f;
 }

@@ -33,7 +33,12 @@ void TLevelManager::setup() {
         plat::DebugLog("level registry: " + path + " not found; no levels");
         return;
     }
+    if (text->find('\0') != std::string::npos) {
+        plat::DebugLog("level registry: " + path + " is damaged (zero bytes); no levels");
+        return;
+    }
     setupFromText(*text);
+    if (levels.empty() && !text->empty()) plat::DebugLog("level registry: " + path + " names no levels");
 }
 
 void TLevelManager::setupFromText(const std::string& text) {

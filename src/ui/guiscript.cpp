@@ -19,7 +19,13 @@ namespace {
 // keeps a runaway of "{" from exhausting the stack.
 constexpr int kMaxBlockDepth = 32;
 
-void Error(const std::string& message) { plat::DebugLog("ERROR: " + message); }
+// The script being read, so every syntax message names its file.
+std::string ReadingScript;
+
+void Error(const std::string& message) {
+    const bool named = ReadingScript.empty() || message.find(ReadingScript) != std::string::npos;
+    plat::DebugLog("ERROR: " + message + (named ? std::string() : " (" + ReadingScript + ")"));
+}
 
 int32_t ActionOfName(const std::string& name) {
     std::string u = UpperCase(TrimCtl(name));
@@ -540,7 +546,14 @@ void TGui::parseTokens(const std::string& text) {
 
 std::optional<std::vector<TGuiEntryPtr>> TGui::readEntrys() {
     bool closed = false;
-    return readBlock(0, closed);
+    auto entries = readBlock(0, closed);
+    // A body that runs into the end of the file was cut short: half an
+    // object is not built.
+    if (entries && !closed) {
+        Error("Block not closed by '}' at the end of the file!");
+        return std::nullopt;
+    }
+    return entries;
 }
 
 std::optional<std::vector<TGuiEntryPtr>> TGui::readBlock(int depth, bool& closed) {
@@ -937,11 +950,19 @@ void TGui::LoadMe(const std::string& path) {
         Error("Couldn't read GUI script '" + myPath + "'!");
         return;
     }
+    // Zero bytes in a script are damage (or UTF-16 without its mark).
+    if (text->find('\0') != std::string::npos) {
+        Error("GUI script '" + myPath + "' is damaged (zero bytes), not read!");
+        return;
+    }
     // Paths inside the script are relative to its folder.
     size_t slash = myPath.find_last_of('/');
     baseDir = slash == std::string::npos ? std::string() : myPath.substr(0, slash + 1);
+    ReadingScript = myPath;
     parseTokens(*text);
     readObjects();
+    ReadingScript.clear();
+    if (objects.empty()) Error("GUI script '" + myPath + "' holds no objects!");
 }
 
 void InstallGuiScreenHooks() {

@@ -43,13 +43,19 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-enum class Damage { Empty, Truncated, Random, Huge, Directory, Unreadable, Missing };
+enum class Damage {
+    Empty, Truncated, TruncatedEarly, TruncatedLate, Random, Braces, Encoding, Huge, Directory, Unreadable, Missing
+};
 enum class Which { List, Profile, Settings, LevelInProgress };
 
 const char* Name(Damage d) {
     switch (d) {
         case Damage::Empty: return "empty";
         case Damage::Truncated: return "truncated";
+        case Damage::TruncatedEarly: return "truncated_early";
+        case Damage::TruncatedLate: return "truncated_late";
+        case Damage::Braces: return "unbalanced_braces";
+        case Damage::Encoding: return "wrong_encoding";
         case Damage::Random: return "random";
         case Damage::Huge: return "50MB";
         case Damage::Directory: return "directory";
@@ -163,6 +169,36 @@ protected:
         switch (d) {
             case Damage::Empty: break;
             case Damage::Truncated: bad = good.substr(0, good.size() / 2); break;
+            // Cut at a random point of the first or the last third (a save
+            // cut short by a full disk, in the header or in the middle of the
+            // last records).
+            case Damage::TruncatedEarly:
+            case Damage::TruncatedLate: {
+                std::mt19937 rng(unsigned(good.size()) * 31u + unsigned(d));
+                const std::size_t third = std::max<std::size_t>(good.size() / 3, 1);
+                const std::size_t from = d == Damage::TruncatedEarly ? 1 : good.size() - third;
+                // Never past the last brace: a cut in the blank lines after
+                // it would leave the file whole.
+                const std::size_t end = std::min(good.rfind('}'), good.size() - 1);
+                bad = good.substr(0, std::min(end, from + rng() % third));
+                break;
+            }
+            // One closing brace too few: the whole file is refused.
+            case Damage::Braces: {
+                bad = good;
+                const auto last = bad.rfind('}');
+                if (last != std::string::npos) bad.erase(last, 1);
+                else bad += "{\n";
+                break;
+            }
+            // The same text in UTF-16 without its byte-order mark: every
+            // other byte is zero and no name matches any more.
+            case Damage::Encoding:
+                for (char c : good) {
+                    bad += c;
+                    bad += '\0';
+                }
+                break;
             case Damage::Random: {
                 std::mt19937 rng(7);
                 bad.resize(4096);
@@ -307,8 +343,9 @@ TEST_P(DamagedSaves, TheGameStartsSaysWhatItCouldNotReadAndKeepsEveryPlayersProg
 INSTANTIATE_TEST_SUITE_P(
     AllFilesAllDamage, DamagedSaves,
     testing::Combine(testing::Values(Which::List, Which::Profile, Which::Settings, Which::LevelInProgress),
-                     testing::Values(Damage::Empty, Damage::Truncated, Damage::Random, Damage::Huge,
-                                     Damage::Directory, Damage::Unreadable, Damage::Missing)),
+                     testing::Values(Damage::Empty, Damage::Truncated, Damage::TruncatedEarly,
+                                     Damage::TruncatedLate, Damage::Random, Damage::Braces, Damage::Encoding,
+                                     Damage::Huge, Damage::Directory, Damage::Unreadable, Damage::Missing)),
     [](const testing::TestParamInfo<std::tuple<Which, Damage>>& tp) {
         std::string n = std::string(Name(std::get<0>(tp.param))) + "_" + Name(std::get<1>(tp.param));
         for (char& c : n)

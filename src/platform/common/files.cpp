@@ -128,6 +128,13 @@ std::optional<std::string> LoadBytes(const std::string& path) {
 std::optional<std::string> LoadText(const std::string& path) {
     auto bytes = LoadBytes(path);
     if (!bytes) return std::nullopt;
+    // Every text of the game is far smaller; megabytes of "text" are a
+    // damaged file, and decoding them would stall loading.
+    constexpr std::size_t kMaxTextBytes = std::size_t(8) << 20;
+    if (bytes->size() > kMaxTextBytes) {
+        DebugLog("text file too large (" + std::to_string(bytes->size()) + " bytes), not read: " + path);
+        return std::nullopt;
+    }
     return DecodeText(*bytes);
 }
 
