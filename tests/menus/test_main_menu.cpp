@@ -201,11 +201,19 @@ TEST_F(TitleTest, SandBandLooksLikeEveryCloudBlendedOnTheFrame) {
         int w, h;
         return hl::PresentedFrame(w, h);
     };
+    // The fill counter: what the clouds add to the frame's painting.
+    plat::ResetFilledPixels();
     const auto bare = frame([] {});
+    const double bareFill = double(plat::FilledPixels());
+    plat::ResetFilledPixels();
     const auto direct = frame([] {
         for (const auto& c : MainMenu->sandClouds) c->paint(255, 255, 255);
     });
+    const double directFill = double(plat::FilledPixels()) - bareFill;
+    plat::ResetFilledPixels();
     const auto band = frame([] { MainMenu->_drawSand(); });
+    EXPECT_LT(double(plat::FilledPixels()) - bareFill, directFill / 2)
+        << "the band costs far less than the clouds themselves";
     ASSERT_EQ(direct.size(), band.size());
     double sandDiff = 0, bandDiff = 0;
     int worst = 0;

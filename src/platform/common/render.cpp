@@ -48,8 +48,9 @@ void ClearNow(SDL_Renderer* r) {
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
-    int w, h;
-    DeviceSize(w, h);
+    int w = 0, h = 0;
+    if (S.target) SDL_QueryTexture(S.target->tex, nullptr, nullptr, &w, &h);
+    else DeviceSize(w, h);
     filled += uint64_t(w) * uint64_t(h);
 }
 
@@ -160,11 +161,21 @@ bool CoversWindow(const SDL_FRect& dst) {
     return dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= float(w) && dst.y + dst.h >= float(h);
 }
 
+// Counts what the renderer will touch: inside the target and the clip.
 void CountFill(const SDL_FRect& dst) {
-    int w, h;
-    DeviceSize(w, h);
-    const float x0 = std::max(0.f, dst.x), y0 = std::max(0.f, dst.y);
-    const float x1 = std::min(float(w), dst.x + dst.w), y1 = std::min(float(h), dst.y + dst.h);
+    int w = 0, h = 0;
+    if (S.target) SDL_QueryTexture(S.target->tex, nullptr, nullptr, &w, &h);
+    else DeviceSize(w, h);
+    float x0 = std::max(0.f, dst.x), y0 = std::max(0.f, dst.y);
+    float x1 = std::min(float(w), dst.x + dst.w), y1 = std::min(float(h), dst.y + dst.h);
+    if (S.vpSet) {
+        const float dsx = DevScaleX(), dsy = DevScaleY();
+        const float cx = std::floor((S.vpX - TargetX0()) * dsx), cy = std::floor((S.vpY - TargetY0()) * dsy);
+        x0 = std::max(x0, cx);
+        y0 = std::max(y0, cy);
+        x1 = std::min(x1, cx + std::ceil(S.vpW * dsx));
+        y1 = std::min(y1, cy + std::ceil(S.vpH * dsy));
+    }
     if (x1 > x0 && y1 > y0) filled += uint64_t((x1 - x0) * (y1 - y0));
 }
 
