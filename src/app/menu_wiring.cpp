@@ -58,8 +58,7 @@ void ConnectLoadingToMenu() {
     };
     LoadingHooks.drawBackdrop = [](bool withShadow) {
         if (!MainMenu) return;
-        MainMenu->_drawBack();
-        MainMenu->_drawFirstPlan();
+        MainMenu->_drawBackdrop();
         if (withShadow) MainMenu->_drawShadow(0);
         MainMenu->_drawStripes(1);
     };

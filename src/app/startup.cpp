@@ -128,44 +128,98 @@ std::string MissingDisplay(const char* display, const char* wayland, const char*
            "screen to open its window on.";
 }
 
-void LoadingSequence() {
-    // The settings and the sounds come before every screen, which plays
-    // sounds at the player's volume; the profile manager comes last, since
-    // the player it picks is played with everything above. A step whose
-    // screen this build lacks still moves the loading bar, so the bar fills
-    // the same whatever is missing.
-    int done = 0;
-    auto step = [&done] {
-        LoadingScr::AddProgress();
-        if (LoadingStepHook) LoadingStepHook(++done);
-    };
-    Options->Setup(); step();
-    GlobalSnd->setup(); step();
-    MainMenu->setup(); step();
-    EnterText->setup(); step();
-    HOGame->setup(); step();
-    PopUp->setup(); step();
-    PauseGame->setup(); step();
-    ContinueGame->setup(); step();
-    MainGame->Setup(); step();
-    DialogScreen->setup(); step();
-    LevelManager->setup(); step();
-    MapScreen->Setup(); step();
-    TBackground::InitUniversal(); step();
-    LoadCaptionImages(); step();
-    LoadPowerUps(DataRoot + "data/powerups.txt"); step();
-    M3Summary->Setup(); step();
-    GnomeGame->Setup(); step();
-    GMSummary->Setup(); step();
-    ShopScreen->setup(); step();
-    Newspaper->setup(); step();
-    LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt"); step();
-    LoadBoardEffectImages(); step();
-    // The tips use the dialog heroes and bubbles, so they come after them.
-    GlobalSnd->_setupExctMusic(1); LoadTips(); step();
-    ProfileManager->setup(); step();
-    LoadQueuedResources();
+namespace {
+
+// The loading sequence as separate pieces, so they can run between the
+// splash's frames (while its picture stands still) as well as under the
+// loading screen. The first piece readies the loading screen itself.
+class TLoader {
+public:
+    TLoader() {
+        // The settings and the sounds come before every screen, which plays
+        // sounds at the player's volume; the profile manager comes last,
+        // since the player it picks is played with everything above. A step
+        // whose screen this build lacks still moves the loading bar, so the
+        // bar fills the same whatever is missing.
+        pieces_ = {
+            [] { LoadingScr::Setup(); },
+            [] {
+                LoadClasses();
+                LoadButtonBackImages();
+                SetWindowIcon();
+                PointImage = plat::LoadImage(DataRoot + "gfx/point.png");
+                if (PointImage) plat::MidHandleImage(PointImage);
+            },
+            step([] { Options->Setup(); }),
+            step([] { GlobalSnd->setup(); }),
+            step([] { MainMenu->setup(); }),
+            step([] { EnterText->setup(); }),
+            step([] { HOGame->setup(); }),
+            step([] { PopUp->setup(); }),
+            step([] { PauseGame->setup(); }),
+            step([] { ContinueGame->setup(); }),
+            step([] { MainGame->Setup(); }),
+            step([] { DialogScreen->setup(); }),
+            step([] { LevelManager->setup(); }),
+            step([] { MapScreen->Setup(); }),
+            step([] { TBackground::InitUniversal(); }),
+            step([] { LoadCaptionImages(); }),
+            step([] { LoadPowerUps(DataRoot + "data/powerups.txt"); }),
+            step([] { M3Summary->Setup(); }),
+            step([] { GnomeGame->Setup(); }),
+            step([] { GMSummary->Setup(); }),
+            step([] { ShopScreen->setup(); }),
+            step([] { Newspaper->setup(); }),
+            step([] { LoadParticleImages(DataRoot + "gfx/particles/particlesList.txt"); }),
+            step([] { LoadBoardEffectImages(); }),
+            // The tips use the dialog heroes and bubbles, so they come after them.
+            step([] {
+                GlobalSnd->_setupExctMusic(1);
+                LoadTips();
+            }),
+            step([] { ProfileManager->setup(); }),
+        };
+    }
+    // Runs the next piece: a step of the sequence, else one queued picture.
+    // False when nothing was left.
+    bool runOne() {
+        if (next_ < pieces_.size()) {
+            pieces_[next_++]();
+            return true;
+        }
+        return LoadNextQueuedResource();
+    }
+    bool screenReady() const { return next_ > 0; }
+    bool done() const { return next_ >= pieces_.size() && ResourceQueue.empty(); }
+
+private:
+    std::function<void()> step(std::function<void()> fn) {
+        return [this, fn = std::move(fn)] {
+            fn();
+            LoadingScr::AddProgress();
+            if (LoadingStepHook) LoadingStepHook(++done_);
+        };
+    }
+    std::vector<std::function<void()>> pieces_;
+    size_t next_ = 0;
+    int done_ = 0;
+};
+
+// The loading screen over whatever is still left to load, then its exit.
+void RunLoadingScreen(TLoader& loader) {
+    LoadingScr::quiet = false;
+    if (!loader.screenReady()) loader.runOne();
+    LoadingScr::Start();
+    while (loader.runOne()) {}
     LoadingScr::Hide();
+}
+
+}  // namespace
+
+void LoadingSequence() {
+    TLoader loader;
+    loader.runOne();   // the loading screen's own pictures
+    RunLoadingScreen(loader);
 }
 
 void InitGame() {
@@ -207,15 +261,24 @@ void InitGame() {
     Options->LoadSettings();
     Options->initScreen();
     Splash->setup();
+    // Loading goes on behind the splash while its picture stands; every
+    // step and queued picture still counts on the loading screen's bar.
+    TLoader loader;
+    LoadingScr::quiet = true;
+    LoadingProgressHook = [] { LoadingScr::AddProgress(); };
+    Splash->background = [&loader] { return loader.runOne(); };
     Splash->mainloop();
-    LoadingScr::Setup();
-    LoadingScr::Start();
-    LoadClasses();
-    LoadButtonBackImages();
-    SetWindowIcon();
-    PointImage = plat::LoadImage(DataRoot + "gfx/point.png");
-    if (PointImage) plat::MidHandleImage(PointImage);
-    LoadingSequence();
+    Splash->background = nullptr;
+    if (loader.done()) {
+        // Nothing left to wait for: no loading screen, and the menu comes out
+        // of the black the splash ended on.
+        LoadingProgressHook = nullptr;
+        LoadingScr::quiet = false;
+        LoadingScr::loadingAlpha = 0;
+        if (MainMenu) MainMenu->FirstStart = 0;
+    } else {
+        RunLoadingScreen(loader);
+    }
 }
 
 void RegisterScreens() {

@@ -1,5 +1,6 @@
 #include "menus/main_menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -63,14 +64,27 @@ TLoadingCloudPtr TLoadingCloud::CreateNew(int n, float ax, float y, float s, flo
 }
 
 void TLoadingCloud::draw() {
-    if (n >= 0 && size_t(n) < CloudImages.size()) {
-        plat::SetColor(255, 255, 255);
-        plat::SetBlend(plat::ALPHABLEND);
-        plat::SetAlpha(a);
-        plat::SetScale(s, s);
-        plat::SetRotation(rot);
-        DrawImg(CloudImages[size_t(n)], x, y);
-    }
+    paint(255, 255, 255);
+    move();
+}
+
+void TLoadingCloud::paint(int r, int g, int b) const {
+    if (n < 0 || size_t(n) >= CloudImages.size()) return;
+    plat::SetColor(r, g, b);
+    plat::SetBlend(plat::ALPHABLEND);
+    plat::SetAlpha(a);
+    plat::SetScale(s, s);
+    plat::SetRotation(rot);
+    DrawImg(CloudImages[size_t(n)], x, y);
+}
+
+float TLoadingCloud::reach() const {
+    if (n < 0 || size_t(n) >= CloudImages.size()) return 0;
+    const TImgPtr& img = CloudImages[size_t(n)];
+    return 0.5f * s * std::hypot(ImgWidth(img), ImgHeight(img)) + 2;
+}
+
+void TLoadingCloud::move() {
     x += ax * FrameDelta;
     rot += rSpeed * FrameDelta;
     if (rot > 360) rot -= 360;
@@ -222,19 +236,90 @@ void TMainMenu::_drawBack() {
     plat::SetScale(1, 1);
 }
 
-void TMainMenu::_drawFirstPlan() {
+void TMainMenu::_drawFirstPlanPicture() {
     SetDrawDefaults();
     const float s = 1.1f - 0.1f * EaseSin(per);
     plat::SetScale(s, s);
     DrawImg(firstPlan, 512, 384);
+}
+
+void TMainMenu::_drawFirstPlan() {
+    _drawFirstPlanPicture();
     _drawSand();
     plat::SetRotation(0);
     plat::SetAlpha(1);
     plat::SetScale(1, 1);
 }
 
+void TMainMenu::_drawBackdrop() {
+    backLayer.draw("menu " + std::to_string(per), [this] {
+        _drawBack();
+        _drawFirstPlanPicture();
+    });
+    _drawSand();
+    plat::SetRotation(0);
+    plat::SetAlpha(1);
+    plat::SetScale(1, 1);
+}
+
+namespace {
+// The clouds are pictures of a few hundred pixels blown up three to four
+// times, so a quarter of the screen's pixel density still holds all they show.
+constexpr float kSandResolution = 0.25f;
+}  // namespace
+
 void TMainMenu::_drawSand() {
-    for (auto& c : sandClouds) c->draw();
+    // Three dozen soft clouds several screens in area would cost more than
+    // the whole rest of the menu. They are drawn small into two canvases:
+    // their light over black (what they add) and, over white in black, how
+    // much of the picture under them they let through. A multiply by the
+    // second and an add of the first lay them over the frame exactly as
+    // blending each cloud would, at the canvases' resolution.
+    float ox = 0, oy = 0;
+    plat::GetOrigin(ox, oy);
+    float top = 1e9f, bottom = -1e9f;
+    for (const auto& c : sandClouds) {
+        const float r = c->reach();
+        if (r <= 0) continue;
+        top = std::min(top, oy + c->y - r);
+        bottom = std::max(bottom, oy + c->y + r);
+    }
+    const float vw = plat::VirtualWidth(), vh = plat::VirtualHeight();
+    auto fresh = [&](plat::Canvas& cv) {
+        if (!plat::CanvasValid(cv)) cv = plat::CreateCanvas(0, 0, vw, vh, kSandResolution);
+        return plat::CanvasValid(cv);
+    };
+    if (top < bottom && fresh(sandAdd) && fresh(sandThrough) && plat::BeginCanvas(sandAdd)) {
+        for (const auto& c : sandClouds) c->paint(255, 255, 255);
+        plat::EndCanvas();
+        if (plat::BeginCanvas(sandThrough)) {
+            SetDrawDefaults();
+            plat::SetOrigin(0, 0);
+            // Past the edges: the canvas's last texel column and row are
+            // only partly inside the screen, and must let everything through.
+            plat::DrawRect(-16, -16, vw + 32, vh + 32);
+            plat::SetOrigin(ox, oy);
+            for (const auto& c : sandClouds) c->paint(0, 0, 0);
+            plat::EndCanvas();
+            // Only the rows the clouds reach.
+            int px, py, pw, ph;
+            plat::GetViewport(px, py, pw, ph);
+            const int y0 = std::max(py, int(std::floor(top))), y1 = std::min(py + ph, int(std::ceil(bottom)));
+            if (y1 > y0) {
+                plat::SetViewport(px, y0, pw, y1 - y0);
+                SetDrawDefaults();
+                plat::SetBlend(plat::SHADEBLEND);
+                plat::DrawCanvas(sandThrough);
+                plat::SetBlend(plat::LIGHTBLEND);
+                plat::DrawCanvas(sandAdd);
+                plat::SetViewport(px, py, pw, ph);
+            }
+        }
+    } else {
+        // No canvas to be had: every cloud blended straight onto the frame.
+        for (const auto& c : sandClouds) c->paint(255, 255, 255);
+    }
+    for (auto& c : sandClouds) c->move();
     SetDrawDefaults();
 }
 
@@ -296,8 +381,7 @@ void TMainMenu::_drawProfile() {
 }
 
 void TMainMenu::draw() {
-    _drawBack();
-    _drawFirstPlan();
+    _drawBackdrop();
     _drawHeroes();
     _drawShadow(per);
     _drawStripes(1);
@@ -374,6 +458,7 @@ void TMainMenu::prepare() {
 
 int TMainMenu::mainLoop() {
     prepare();
+    DevLog("main menu ready");
     runFramesUntilFadedOut([this] {
         FrameFlip();
         ControlGUI();

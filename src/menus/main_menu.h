@@ -17,6 +17,7 @@
 #include "effects/pistol.h"
 #include "platform/platform.h"
 #include "ui/img.h"
+#include "ui/layer_cache.h"
 #include "ui/screen.h"
 
 // The sand-cloud pictures cloud-1..4.
@@ -37,6 +38,11 @@ public:
     virtual ~TLoadingCloud() = default;
     // Draws, then moves on: clouds move only while they are drawn.
     virtual void draw();
+    // Draws where it stands, in colour (r, g, b); paint plus move is draw.
+    void paint(int r, int g, int b) const;
+    void move();
+    // Radius of the circle the turning cloud stays inside (0 without a picture).
+    float reach() const;
     static std::shared_ptr<TLoadingCloud> CreateNew(int n, float ax, float y, float s, float rSpeed);
 };
 using TLoadingCloudPtr = std::shared_ptr<TLoadingCloud>;
@@ -101,6 +107,11 @@ public:
     float ProfilePer = 0;
     float ProfileOver = 0;
     float dProfileOver = 0;
+    // Sky and first plan, still once the entry zoom is over.
+    TLayerCache backLayer;
+    // The sand band at low resolution: what the clouds add, and how much of
+    // what lies under them they let through.
+    plat::Canvas sandAdd, sandThrough;
 
     void setup() override;
     void draw() override;
@@ -115,6 +126,10 @@ public:
     virtual void _drawBack();
     virtual void _drawProfile();
     virtual void _drawFirstPlan();
+    // The first plan's picture alone, without the sand over it.
+    virtual void _drawFirstPlanPicture();
+    // _drawBack and _drawFirstPlan, the still part through the layer cache.
+    virtual void _drawBackdrop();
     virtual void _drawSand();
     virtual void _drawHeroes();
     virtual void _drawGrayImage();

@@ -22,6 +22,11 @@ struct ImageData {
     int flags = IMG_DEFAULT;
     std::vector<uint8_t> alpha;         // whole picture's alpha, for the probe
     std::vector<uint8_t> pixels;        // kept until the texture exists
+    bool opaque = false;                // every pixel has full alpha
+    // A picture file loaded again while its first load lives is not decoded
+    // again: the second image is a view with its own handle, drawing from
+    // the first one's pixels, mask and texture.
+    std::shared_ptr<ImageData> source;
     SDL_Texture* tex = nullptr;
     uint64_t texGeneration = 0;         // renderer the texture belongs to
     ~ImageData();
@@ -80,6 +85,7 @@ struct Backend {
     virtual int desktopW() = 0;
     virtual int desktopH() = 0;
     virtual void present() = 0;         // includes pacing
+    virtual void skipFrame() = 0;       // the pacing of a frame, nothing presented
     virtual int millisecs() = 0;
     virtual void pollEvents() = 0;
     virtual void setPointerVisible(bool v) = 0;

@@ -97,6 +97,31 @@ float TextHeight(const std::string& utf8);
 float FontHeight(const Font& f);    // line height
 float FontAscent(const Font& f);
 
+// Canvases: offscreen pictures a screen composes its still layers into once
+// and then copies each frame, so a software renderer does not repaint every
+// full-screen picture every frame. A canvas covers the logical rectangle
+// (x, y, w, h), in coordinates where the origin is not applied, at the
+// device's pixel density times `resolution` (1 = exact pixels).
+struct CanvasData;
+using Canvas = std::shared_ptr<CanvasData>;
+Canvas CreateCanvas(float x, float y, float w, float h, float resolution = 1);
+// False for null, and once the canvas no longer matches the display (its
+// renderer was replaced or the window changed size): compose a new one.
+bool CanvasValid(const Canvas& c);
+// Until EndCanvas, drawing lands in the canvas, which starts opaque black
+// like a cleared back buffer, so what is composed there is exactly what the
+// same drawing would leave on a fresh frame. Draw state (origin, scale,
+// clip) keeps its meaning in logical coordinates.
+bool BeginCanvas(const Canvas& c);
+void EndCanvas();
+// Copies the canvas to its place (a plain copy at full alpha, blended
+// below), clipped by the viewport like any drawing.
+void DrawCanvas(const Canvas& c);
+// Fill counter: device pixels covered by drawing since the last reset, for
+// benchmarks and profiling, never for what the game does.
+uint64_t FilledPixels();
+void ResetFilledPixels();
+
 // ---------------------------------------------------------------- display
 
 struct DisplayMode { int width = 0, height = 0; bool fullscreen = false; int hz = 60; };
@@ -121,6 +146,9 @@ float VirtualWidth();
 float VirtualHeight();
 void Cls();                    // clear the back buffer (black)
 void Flip();                   // present, paced to 60 Hz; never spins
+// Waits out one frame without presenting: the window keeps showing the last
+// frame. For screens whose picture has not changed.
+void SkipFrame();
 // Device pixels of the back buffer as RGBA8, row-major.
 std::vector<uint8_t> CaptureBackBuffer(int& w, int& h);
 bool SavePNG(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h,

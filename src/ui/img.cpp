@@ -193,14 +193,18 @@ TProgramResPtr QueueResource(const TImgTexturePtr& tex, const std::string& path,
     return Enqueue(tex, path, flags);
 }
 
+bool LoadNextQueuedResource() {
+    if (ResourceQueue.empty()) return false;
+    TProgramResPtr r = ResourceQueue.front();
+    ResourceQueue.erase(ResourceQueue.begin());
+    if (r) r->Load();
+    if (LoadingProgressHook) LoadingProgressHook();
+    return true;
+}
+
 void LoadQueuedResources() {
-    // By index: a progress hook may queue more, which then load in this pass too.
-    for (size_t i = 0; i < ResourceQueue.size(); i++) {
-        TProgramResPtr r = ResourceQueue[i];
-        if (r) r->Load();
-        if (LoadingProgressHook) LoadingProgressHook();
-    }
-    ResourceQueue.clear();
+    // A progress hook may queue more, which then load in this pass too.
+    while (LoadNextQueuedResource()) {}
 }
 
 // ---------------------------------------------------------------- free operations

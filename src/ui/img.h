@@ -101,6 +101,8 @@ void DrawImg(const TImgPtr& img, float x, float y);
 // Null (after a debug line and a message box) when the path is empty.
 TProgramResPtr QueueResource(const TImgPtr& img, const std::string& path, int32_t flags);
 TProgramResPtr QueueResource(const TImgTexturePtr& tex, const std::string& path, int32_t flags);
+// Loads the first queued picture; false when the queue is empty.
+bool LoadNextQueuedResource();
 void LoadQueuedResources();
 
 // Is the pointer over the rectangle `img` covers when drawn at (x, y) with

@@ -74,11 +74,30 @@ void TSplash::mainloop() {
     dFade = 0;
     nextFrame = plat::Millisecs() + timeFrame;
     _prepareDelta();
+    bool shown = false, workLeft = bool(background);
+    float shownFade = 0;
+    int shownN = -1;
     for (;;) {
-        plat::Cls();
         update();
-        draw();
-        FrameFlip();
+        // A standing picture is presented once, not every frame: the frames
+        // between go to loading, or are slept through.
+        const bool pointerMoves = Mouse && Mouse->isCustom && (Mouse->vx != 0 || Mouse->vy != 0);
+        const bool same = shown && fade == shownFade && actN == shownN && !pointerMoves &&
+                          !plat::KeyDown(plat::KEY_F);
+        if (!same) {
+            plat::Cls();
+            draw();
+            FrameFlip();
+            shown = true;
+            shownFade = fade;
+            shownN = actN;
+        } else if (workLeft && dFade == 0 && plat::Millisecs() < nextFrame) {
+            workLeft = background();
+            // Loading time is not a long frame for the fades that follow.
+            if (DeltaTime) DeltaTime->OldTime = plat::Millisecs();
+        } else {
+            plat::SkipFrame();
+        }
         if (Mouse && Mouse->leftPressed) dFade = 1;
         if (fade == 1 && dFade == 1 && actN >= int(images.size())) break;
     }
@@ -87,6 +106,7 @@ void TSplash::mainloop() {
 // ---------------------------------------------------------------- loading screen
 
 int LoadingScr::progress = 0;
+bool LoadingScr::quiet = false;
 float LoadingScr::loadingAlpha = 1;
 float LoadingScr::fade = 0;
 float LoadingScr::fadeTarget = 0;
@@ -104,6 +124,7 @@ std::array<LoadingScr::THole, 6> LoadingScr::holes;
 
 void LoadingScr::Reset() {
     progress = 0;
+    quiet = false;
     loadingAlpha = 1;
     fade = fadeTarget = 0;
     glowRotation = 0;
@@ -159,7 +180,8 @@ void LoadingScr::draw() {
     plat::PollSystem();
     plat::SetColor(255, 255, 255);
     plat::SetBlend(plat::ALPHABLEND);
-    plat::SetAlpha(loadingAlpha);
+    // The backdrop stays: it is the menu's, which the decorations fade off.
+    plat::SetAlpha(1);
     plat::SetRotation(0);
     plat::SetScale(1, 1);
     if (LoadingHooks.drawBackdrop) LoadingHooks.drawBackdrop(false);
@@ -186,6 +208,7 @@ void LoadingScr::draw() {
 
 void LoadingScr::AddProgress() {
     progress++;
+    if (quiet) return;
     // Redraw only when loading has had several times the last frame's cost
     // since: a slow (software) renderer must not make loading wait on it,
     // while a fast one still shows the bar filling smoothly.
@@ -225,27 +248,21 @@ void LoadingScr::Start() {
     LoadingProgressHook = [] { AddProgress(); };
 }
 
-namespace {
-void DrawMenuBackdrop() {
-    if (LoadingHooks.drawBackdrop) LoadingHooks.drawBackdrop(true);
-}
-}  // namespace
-
 void LoadingScr::Hide() {
     LoadingProgressHook = nullptr;
     StartDelta();
-    DrawMenuBackdrop();
     float speed = 0;
     do {
         TickTimer();
-        logoY -= speed;
+        // Speeds are per 60-Hz frame, so a slow machine's flight takes the
+        // same time in fewer frames.
+        logoY -= speed * FrameDelta;
         speed = std::min(speed + FrameDelta, 50.f);
         draw();
     } while (logoY >= -200);
     while (loadingAlpha > 0) {
         TickTimer();
         loadingAlpha = std::max(0.f, loadingAlpha - 0.05f * FrameDelta);
-        DrawMenuBackdrop();
         draw();
     }
 }

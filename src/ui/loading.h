@@ -25,6 +25,9 @@ public:
     int actN = 0;                  // picture on screen
     int timeFrame = kShowMs;
     int nextFrame = 0;             // clock at which the current picture starts to fade out
+    // Work done between frames while a picture stands still (loading); it
+    // does one piece and returns false once nothing is left.
+    std::function<bool()> background;
 
     void setup() override;
     void draw() override;
@@ -54,6 +57,7 @@ public:
     static constexpr int kFullProgress = 144;
 
     static int progress;
+    static bool quiet;                // counting only: loading behind the splash
     static float loadingAlpha;        // opacity of everything but the backdrop
     static float fade, fadeTarget;    // black overlay
     static float glowRotation;        // degrees

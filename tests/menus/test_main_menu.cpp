@@ -186,3 +186,44 @@ TEST_F(TitleTest, PlayStartsANewStoryAndLaterEntriesFadeIn) {
     EXPECT_EQ(MainMenu->mainLoop(), QuestStartNew);
     EXPECT_GT(fadeAtStart, 0.5f) << "later entries come out of black";
 }
+
+TEST_F(TitleTest, SandBandLooksLikeEveryCloudBlendedOnTheFrame) {
+    TScopedValue<float> still(FrameDelta, 0.f);   // the clouds stay put
+    auto frame = [&](const std::function<void()>& sand) {
+        plat::Cls();
+        SetScaledOrigin(0, 0);
+        MainMenu->_drawBack();
+        MainMenu->_drawFirstPlanPicture();
+        sand();
+        FrameFlip();
+        int w, h;
+        return hl::PresentedFrame(w, h);
+    };
+    // The fill counter: what the clouds add to the frame's painting.
+    plat::ResetFilledPixels();
+    const auto bare = frame([] {});
+    const double bareFill = double(plat::FilledPixels());
+    plat::ResetFilledPixels();
+    const auto direct = frame([] {
+        for (const auto& c : MainMenu->sandClouds) c->paint(255, 255, 255);
+    });
+    const double directFill = double(plat::FilledPixels()) - bareFill;
+    plat::ResetFilledPixels();
+    const auto band = frame([] { MainMenu->_drawSand(); });
+    EXPECT_LT(double(plat::FilledPixels()) - bareFill, directFill / 2)
+        << "the band costs far less than the clouds themselves";
+    ASSERT_EQ(direct.size(), band.size());
+    double sandDiff = 0, bandDiff = 0;
+    int worst = 0;
+    for (size_t i = 0; i < direct.size(); i++) {
+        if (i % 4 == 3) continue;
+        sandDiff += std::abs(int(direct[i]) - int(bare[i]));
+        const int d = std::abs(int(direct[i]) - int(band[i]));
+        bandDiff += d;
+        worst = std::max(worst, d);
+    }
+    const double n = double(direct.size()) * 3 / 4;
+    EXPECT_GT(sandDiff / n, 4.0) << "the clouds show at all";
+    EXPECT_LT(bandDiff / n, 1.0) << "the low-resolution band blends like the clouds themselves";
+    EXPECT_LT(worst, 48);
+}

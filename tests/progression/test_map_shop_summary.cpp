@@ -385,6 +385,47 @@ TEST_F(MapScreenTest, PlayWaitsForTheMarkersThenReturnsWhatTheStoryDecides) {
     EXPECT_EQ(profile->plays, 1);
 }
 
+TEST_F(MapScreenTest, SettledMapFromItsStillLayerLooksAsDrawnAndThePulseShows) {
+    auto& m = *MapScreen;
+    for (int id = 1; id <= 4; id++) profile->GetMyLevelData(id)->isPassed = 1;
+    profile->levelId = 5;
+    m.prepare();
+    auto frame = [&] {
+        plat::Cls();
+        m.update();
+        m.draw();
+        FrameFlip();
+        int w, h;
+        return hl::PresentedFrame(w, h);
+    };
+    for (int i = 0; i < 200 && m._stillKey().empty(); i++) {
+        hl::AdvanceClock(100);
+        frame();
+    }
+    ASSERT_FALSE(m._stillKey().empty()) << "the map settles";
+    // The same moment painted three ways: directly, while composing the
+    // layer, and from the layer with the marker's patch.
+    TScopedValue<float> still(FrameDelta, 0.f);
+    m.update();
+    auto paint = [&] {
+        plat::Cls();
+        m.draw();
+        int w, h;
+        return plat::CaptureBackBuffer(w, h);
+    };
+    m.stillLayer.clear();
+    const auto drawn = paint();
+    EXPECT_TRUE(paint() == drawn);
+    EXPECT_TRUE(m.stillLayer.cached());
+    EXPECT_TRUE(paint() == drawn) << "the copied layer and patch differ from drawing everything";
+    // The current marker's glow still moves under the copy.
+    auto& cur = *m.mapLevels[4];
+    ASSERT_EQ(cur.GetMyImageN(), 1);
+    cur.la = cur.la > 0.5f ? 0.f : 1.f;
+    EXPECT_FALSE(paint() == drawn) << "the pulse shows through the still layer";
+    FrameFlip();
+}
+
 TEST_F(MapScreenTest, ExitGoesToTheMainMenuAndShopOpensTheStore) {
     auto& m = *MapScreen;
     profile->levelId = 3;

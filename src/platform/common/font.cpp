@@ -39,7 +39,9 @@ FT_Library Lib() {
 
 struct FontData {
     FT_Face face = nullptr;
-    std::string bytes;      // FreeType reads the face from this memory
+    // FreeType reads the face from this memory, shared by every size of the
+    // same file: the file is read once however many sizes the screens use.
+    std::shared_ptr<const std::string> bytes;
     int size = 0;
     float ascent = 0, descent = 0, lineHeight = 0;
     std::unordered_map<char32_t, Glyph> glyphs;
@@ -95,14 +97,22 @@ struct FontData {
 Font LoadFont(const std::string& path, int size) {
     FT_Library lib = Lib();
     if (!lib || size <= 0) return nullptr;
-    auto bytes = LoadBytes(path);
-    if (!bytes) {
-        DebugLog("font not found: " + path);
-        return nullptr;
+    // Held weakly: once no size of a font is left, its bytes go too.
+    static std::unordered_map<std::string, std::weak_ptr<const std::string>> files;
+    const std::string key = ResolvePath(path);
+    std::shared_ptr<const std::string> shared = files[key].lock();
+    if (!shared) {
+        auto bytes = LoadBytes(path);
+        if (!bytes) {
+            DebugLog("font not found: " + path);
+            return nullptr;
+        }
+        shared = std::make_shared<const std::string>(std::move(*bytes));
+        files[key] = shared;
     }
     auto f = std::make_shared<FontData>();
-    f->bytes = std::move(*bytes);
-    if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(f->bytes.data()), FT_Long(f->bytes.size()), 0,
+    f->bytes = shared;
+    if (FT_New_Memory_Face(lib, reinterpret_cast<const FT_Byte*>(f->bytes->data()), FT_Long(f->bytes->size()), 0,
                            &f->face) != 0) {
         DebugLog("font cannot be read: " + path);
         return nullptr;

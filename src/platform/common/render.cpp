@@ -4,11 +4,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/internal.h"
 #include "platform/render_target.h"
 
 namespace plat {
+
+struct CanvasData {
+    SDL_Texture* tex = nullptr;
+    uint64_t generation = 0;
+    float x = 0, y = 0, w = 0, h = 0;   // logical rectangle it covers
+    float res = 1;
+    int devW = 0, devH = 0;             // the display's device size it was made for
+    ~CanvasData() {
+        if (tex && HaveBackend() && generation == B().generation) SDL_DestroyTexture(tex);
+    }
+};
 
 namespace {
 
@@ -24,10 +36,32 @@ struct DrawState {
     bool vpSet = false;
     float virtW = 1024, virtH = 768;
     Font font;
+    CanvasData* target = nullptr;       // the canvas being composed, if any
 };
 DrawState S;
 // Size of the picture RenderToImage draws into; 0 while drawing to the screen.
 int TargetW = 0, TargetH = 0;
+
+// Cls only asks for a clear; it is done before the next drawing, and not at
+// all when that drawing is an opaque copy over the whole back buffer.
+bool pendingClear = false;
+uint64_t filled = 0;
+
+void ClearNow(SDL_Renderer* r) {
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    int w = 0, h = 0;
+    if (S.target) SDL_QueryTexture(S.target->tex, nullptr, nullptr, &w, &h);
+    else DeviceSize(w, h);
+    filled += uint64_t(w) * uint64_t(h);
+}
+
+void FlushClear() {
+    if (!pendingClear || S.target) return;
+    pendingClear = false;
+    if (SDL_Renderer* r = B().renderer()) ClearNow(r);
+}
 
 SDL_BlendMode SdlBlend(int blend) {
     switch (blend) {
@@ -40,16 +74,20 @@ SDL_BlendMode SdlBlend(int blend) {
     }
 }
 
+// Logical to device pixels of the current target: the window, or the canvas
+// being composed (its own corner and pixel density).
 float DevScaleX() {
     int w, h;
     DeviceSize(w, h);
-    return S.virtW > 0 ? w / S.virtW : 1.f;
+    return (S.virtW > 0 ? w / S.virtW : 1.f) * (S.target ? S.target->res : 1.f);
 }
 float DevScaleY() {
     int w, h;
     DeviceSize(w, h);
-    return S.virtH > 0 ? h / S.virtH : 1.f;
+    return (S.virtH > 0 ? h / S.virtH : 1.f) * (S.target ? S.target->res : 1.f);
 }
+float TargetX0() { return S.target ? S.target->x : 0.f; }
+float TargetY0() { return S.target ? S.target->y : 0.f; }
 
 // Local picture coordinates (already relative to the handle) to device pixels.
 struct Xform {
@@ -58,8 +96,8 @@ struct Xform {
         float rad = S.rot * float(M_PI) / 180.f;
         c = std::cos(rad);
         s = std::sin(rad);
-        px = x + S.ox;
-        py = y + S.oy;
+        px = x + S.ox - TargetX0();
+        py = y + S.oy - TargetY0();
         dsx = DevScaleX();
         dsy = DevScaleY();
     }
@@ -83,12 +121,13 @@ void ApplyClip() {
         return;
     }
     float dsx = DevScaleX(), dsy = DevScaleY();
-    SDL_Rect rc{int(std::floor(S.vpX * dsx)), int(std::floor(S.vpY * dsy)),
+    SDL_Rect rc{int(std::floor((S.vpX - TargetX0()) * dsx)), int(std::floor((S.vpY - TargetY0()) * dsy)),
                 int(std::ceil(S.vpW * dsx)), int(std::ceil(S.vpH * dsy))};
     SDL_RenderSetClipRect(r, &rc);
 }
 
 SDL_Texture* TextureOf(ImageData& im) {
+    if (im.source) return TextureOf(*im.source);
     SDL_Renderer* r = B().renderer();
     if (!r) return nullptr;
     if (im.tex && im.texGeneration == B().generation) return im.tex;
@@ -109,10 +148,52 @@ SDL_Texture* TextureOf(ImageData& im) {
     return t;
 }
 
-void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float u1, float v1) {
+// Whether a plain copy covers the whole back buffer, so nothing under it shows.
+bool CoversWindow(const SDL_FRect& dst) {
+    if (S.target || TargetW > 0) return false;
+    int w, h;
+    DeviceSize(w, h);
+    if (S.vpSet) {
+        // A clip that leaves part of the window out leaves that part uncleared.
+        const float dsx = DevScaleX(), dsy = DevScaleY();
+        if (std::floor(S.vpX * dsx) > 0 || std::floor(S.vpY * dsy) > 0 ||
+            std::floor(S.vpX * dsx) + std::ceil(S.vpW * dsx) < float(w) ||
+            std::floor(S.vpY * dsy) + std::ceil(S.vpH * dsy) < float(h))
+            return false;
+    }
+    return dst.x <= 0 && dst.y <= 0 && dst.x + dst.w >= float(w) && dst.y + dst.h >= float(h);
+}
+
+// Counts what the renderer will touch: inside the target and the clip.
+void CountFill(const SDL_FRect& dst) {
+    int w = 0, h = 0;
+    if (S.target) SDL_QueryTexture(S.target->tex, nullptr, nullptr, &w, &h);
+    else DeviceSize(w, h);
+    float x0 = std::max(0.f, dst.x), y0 = std::max(0.f, dst.y);
+    float x1 = std::min(float(w), dst.x + dst.w), y1 = std::min(float(h), dst.y + dst.h);
+    if (S.vpSet) {
+        const float dsx = DevScaleX(), dsy = DevScaleY();
+        const float cx = std::floor((S.vpX - TargetX0()) * dsx), cy = std::floor((S.vpY - TargetY0()) * dsy);
+        x0 = std::max(x0, cx);
+        y0 = std::max(y0, cy);
+        x1 = std::min(x1, cx + std::ceil(S.vpW * dsx));
+        y1 = std::min(y1, cy + std::ceil(S.vpH * dsy));
+    }
+    if (x1 > x0 && y1 > y0) filled += uint64_t((x1 - x0) * (y1 - y0));
+}
+
+// `opaqueTex`: every texel has full alpha, so a fully opaque draw of it with
+// ordinary blending may be a plain copy, which is far cheaper in software.
+void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float u1, float v1,
+              bool opaqueTex = false) {
     SDL_Renderer* r = B().renderer();
     if (!r) return;
     SDL_Color col = CurColor();
+    // Fully transparent blended or added drawing changes nothing.
+    if (col.a == 0 && (S.blend == ALPHABLEND || S.blend == MASKBLEND || S.blend == LIGHTBLEND)) return;
+    SDL_BlendMode mode = SdlBlend(S.blend);
+    if (tex && opaqueTex && col.a == 255 && (S.blend == ALPHABLEND || S.blend == MASKBLEND))
+        mode = SDL_BLENDMODE_NONE;
     SDL_Vertex v[4];
     const float us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
     for (int i = 0; i < 4; i++) {
@@ -122,17 +203,20 @@ void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float
     }
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
     if (tex) {
-        SDL_SetTextureBlendMode(tex, SdlBlend(S.blend));
+        SDL_SetTextureBlendMode(tex, mode);
     } else {
-        SDL_SetRenderDrawBlendMode(r, SdlBlend(S.blend));
+        SDL_SetRenderDrawBlendMode(r, mode);
     }
-    ApplyClip();
     // Upright quads (no rotation, any scale or mirroring) go through the plain
     // copy: the same picture, but far cheaper where the renderer is software.
     const bool upright = p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x;
     if (upright) {
         const SDL_FRect dst{std::min(p[0].x, p[1].x), std::min(p[1].y, p[2].y), std::fabs(p[1].x - p[0].x),
                             std::fabs(p[2].y - p[1].y)};
+        if (mode == SDL_BLENDMODE_NONE && !S.target && CoversWindow(dst)) pendingClear = false;
+        FlushClear();
+        ApplyClip();
+        CountFill(dst);
         if (!tex) {
             SDL_SetRenderDrawColor(r, col.r, col.g, col.b, col.a);
             SDL_RenderFillRectF(r, &dst);
@@ -149,6 +233,16 @@ void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float
         SDL_SetTextureAlphaMod(tex, col.a);
         SDL_RenderCopyExF(r, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
         return;
+    }
+    FlushClear();
+    ApplyClip();
+    {
+        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (int i = 1; i < 4; i++) {
+            x0 = std::min(x0, p[i].x); x1 = std::max(x1, p[i].x);
+            y0 = std::min(y0, p[i].y); y1 = std::max(y1, p[i].y);
+        }
+        CountFill(SDL_FRect{x0, y0, x1 - x0, y1 - y0});
     }
     if (tex) {
         SDL_SetTextureColorMod(tex, 255, 255, 255);
@@ -212,24 +306,47 @@ float VirtualHeight() { return S.virtH; }
 void SetFont(const Font& f) { S.font = f; }
 Font GetFont() { return S.font ? S.font : DefaultFont(); }
 
-void RendererChanged() { S.vpSet = false; }
+void RendererChanged() {
+    S.vpSet = false;
+    S.target = nullptr;
+    pendingClear = false;
+}
 
 // ------------------------------------------------------------ images
 
-Image CreateImage(int w, int h, const std::vector<uint8_t>& rgba, int flags) {
+namespace {
+// Takes the pixels over rather than copying them: a decoded picture is held
+// once, not twice, on its way to the texture.
+Image MakeImage(int w, int h, std::vector<uint8_t>&& rgba, int flags) {
     if (w <= 0 || h <= 0 || rgba.size() < size_t(w) * h * 4) return nullptr;
     auto im = std::make_shared<ImageData>();
     im->width = im->frameW = w;
     im->height = im->frameH = h;
     im->flags = flags;
-    im->pixels.assign(rgba.begin(), rgba.begin() + size_t(w) * h * 4);
+    rgba.resize(size_t(w) * h * 4);
+    im->pixels = std::move(rgba);
     im->alpha.resize(size_t(w) * h);
-    for (size_t i = 0; i < im->alpha.size(); i++) im->alpha[i] = rgba[i * 4 + 3];
+    bool opaque = true;
+    for (size_t i = 0; i < im->alpha.size(); i++) {
+        im->alpha[i] = im->pixels[i * 4 + 3];
+        opaque = opaque && im->alpha[i] == 255;
+    }
+    im->opaque = opaque && flags != -2;
+    // An opaque picture's mask says nothing the bounds do not.
+    if (im->opaque) std::vector<uint8_t>().swap(im->alpha);
     return im;
+}
+}  // namespace
+
+Image CreateImage(int w, int h, const std::vector<uint8_t>& rgba, int flags) {
+    if (w <= 0 || h <= 0 || rgba.size() < size_t(w) * h * 4) return nullptr;
+    return MakeImage(w, h, std::vector<uint8_t>(rgba.begin(), rgba.begin() + size_t(w) * h * 4), flags);
 }
 
 void UpdateImageRegion(const Image& img, int x, int y, int w, int h, const uint8_t* rgba) {
     if (!img || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > img->width || y + h > img->height) return;
+    if (img->opaque) img->alpha.assign(size_t(img->width) * img->height, 255);
+    img->opaque = false;
     for (int row = 0; row < h; row++) {
         for (int col = 0; col < w; col++)
             img->alpha[size_t(y + row) * img->width + x + col] = rgba[(size_t(row) * w + col) * 4 + 3];
@@ -243,7 +360,36 @@ void UpdateImageRegion(const Image& img, int x, int y, int w, int h, const uint8
     }
 }
 
+Image DecodePictureFile(const std::string& path, int frameW, int frameH, int first, int count, int flags);
+
+namespace {
+// Decoded pictures by file and load parameters, while anything holds them.
+std::unordered_map<std::string, std::weak_ptr<ImageData>>& LoadedPictures() {
+    static std::unordered_map<std::string, std::weak_ptr<ImageData>> loaded;
+    return loaded;
+}
+}  // namespace
+
 Image LoadAnimImage(const std::string& path, int frameW, int frameH, int first, int count, int flags) {
+    const std::string key = ResolvePath(path) + "|" + std::to_string(frameW) + "|" + std::to_string(frameH) + "|" +
+                            std::to_string(first) + "|" + std::to_string(count) + "|" + std::to_string(flags);
+    if (Image base = LoadedPictures()[key].lock()) {
+        auto view = std::make_shared<ImageData>();
+        view->width = base->width;
+        view->height = base->height;
+        view->frameW = base->frameW;
+        view->frameH = base->frameH;
+        view->frames = base->frames;
+        view->flags = base->flags;
+        view->source = base;
+        return view;
+    }
+    Image im = DecodePictureFile(path, frameW, frameH, first, count, flags);
+    if (im) LoadedPictures()[key] = im;
+    return im;
+}
+
+Image DecodePictureFile(const std::string& path, int frameW, int frameH, int first, int count, int flags) {
     auto bytes = LoadBytes(path);
     if (!bytes) {
         DebugLog("picture not found: " + path);
@@ -256,7 +402,7 @@ Image LoadAnimImage(const std::string& path, int frameW, int frameH, int first, 
         DebugLog("picture cannot be read: " + path + " (" + err + ")");
         return nullptr;
     }
-    auto im = CreateImage(w, h, rgba, flags);
+    auto im = MakeImage(w, h, std::move(rgba), flags);
     if (!im) return nullptr;
     if (frameW > 0 && frameH > 0 && count > 0) {
         // Frames keep their place in the whole picture; `first` skips cells.
@@ -303,7 +449,7 @@ void DrawSubImageRect(const Image& img, float x, float y, float w, float h, floa
     SDL_FPoint p[4] = {xf(-hx, -hy), xf(w - hx, -hy), xf(w - hx, h - hy), xf(-hx, h - hy)};
     float u0 = (fx + sx) / img->width, v0 = (fy + sy) / img->height;
     float u1 = (fx + sx + sw) / img->width, v1 = (fy + sy + sh) / img->height;
-    FillQuad(tex, p, u0, v0, u1, v1);
+    FillQuad(tex, p, u0, v0, u1, v1, img->source ? img->source->opaque : img->opaque);
 }
 
 void DrawImage(const Image& img, float x, float y, int frame) {
@@ -332,6 +478,7 @@ void DrawLine(float x1, float y1, float x2, float y2) {
     Xform xf(x1, y1);
     SDL_FPoint a = xf(-S.handleX, -S.handleY), b = xf(x2 - x1 - S.handleX, y2 - y1 - S.handleY);
     SDL_Color c = CurColor();
+    FlushClear();
     SDL_SetRenderDrawBlendMode(r, SdlBlend(S.blend));
     SDL_SetRenderDrawColor(r, c.r, c.g, c.b, c.a);
     ApplyClip();
@@ -346,10 +493,11 @@ void DrawTriangles(const Image& img, const std::vector<Vertex>& verts) {
     std::vector<SDL_Vertex> v(verts.size() - verts.size() % 3);
     for (size_t i = 0; i < v.size(); i++) {
         const Vertex& s = verts[i];
-        v[i].position = SDL_FPoint{(s.x + S.ox) * dsx, (s.y + S.oy) * dsy};
+        v[i].position = SDL_FPoint{(s.x + S.ox - TargetX0()) * dsx, (s.y + S.oy - TargetY0()) * dsy};
         v[i].color = SDL_Color{s.r, s.g, s.b, s.a};
         v[i].tex_coord = SDL_FPoint{s.u, s.v};
     }
+    FlushClear();
     if (tex) SDL_SetTextureBlendMode(tex, SdlBlend(S.blend));
     else SDL_SetRenderDrawBlendMode(r, SdlBlend(S.blend));
     ApplyClip();
@@ -357,7 +505,8 @@ void DrawTriangles(const Image& img, const std::vector<Vertex>& verts) {
 }
 
 bool ProbeImage(const Image& img, float x, float y, int frame, float px, float py) {
-    if (!img || img->alpha.empty() || S.sx == 0 || S.sy == 0) return false;
+    const ImageData* mask = img && img->source ? img->source.get() : img.get();
+    if (!img || (!mask->opaque && mask->alpha.empty()) || S.sx == 0 || S.sy == 0) return false;
     // Undo origin, rotation and scale to find the picture pixel under the probe.
     float dx = px - (x + S.ox), dy = py - (y + S.oy);
     float rad = -S.rot * float(M_PI) / 180.f;
@@ -368,7 +517,7 @@ bool ProbeImage(const Image& img, float x, float y, int frame, float px, float p
     float fx, fy;
     FrameOrigin(*img, frame, fx, fy);
     int ix = int(fx) + int(lx), iy = int(fy) + int(ly);
-    return img->alpha[size_t(iy) * img->width + ix] > 0;
+    return mask->opaque || mask->alpha[size_t(iy) * img->width + ix] > 0;
 }
 
 // ------------------------------------------------------------ frame
@@ -377,6 +526,13 @@ void DeviceSize(int& w, int& h) {
     if (TargetW > 0) {
         w = TargetW;
         h = TargetH;
+        return;
+    }
+    // While a canvas is composed the renderer reports the canvas's size; the
+    // drawing keeps the display's scale, so the display's size is what counts.
+    if (S.target) {
+        w = S.target->devW;
+        h = S.target->devH;
         return;
     }
     w = h = 0;
@@ -388,14 +544,96 @@ int DeviceWidth() { int w, h; DeviceSize(w, h); return w; }
 int DeviceHeight() { int w, h; DeviceSize(w, h); return h; }
 
 void Cls() {
-    SDL_Renderer* r = B().renderer();
-    if (!r) return;
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    if (S.target) {
+        if (SDL_Renderer* r = B().renderer()) ClearNow(r);
+        return;
+    }
+    pendingClear = true;
 }
 
-void Flip() { B().present(); }
+void Flip() {
+    if (S.target) EndCanvas();   // a composition left open must not swallow the frame
+    FlushClear();
+    B().present();
+}
+
+void SkipFrame() { B().skipFrame(); }
+
+// ------------------------------------------------------------ canvases
+
+Canvas CreateCanvas(float x, float y, float w, float h, float resolution) {
+    SDL_Renderer* r = B().renderer();
+    if (!r || S.target || w <= 0 || h <= 0 || !(resolution > 0)) return nullptr;
+    auto c = std::make_shared<CanvasData>();
+    c->x = x;
+    c->y = y;
+    c->w = w;
+    c->h = h;
+    c->res = std::min(resolution, 1.f);
+    DeviceSize(c->devW, c->devH);
+    const float dsx = S.virtW > 0 ? c->devW / S.virtW : 1.f, dsy = S.virtH > 0 ? c->devH / S.virtH : 1.f;
+    const int tw = std::max(1, int(std::ceil(w * dsx * c->res))), th = std::max(1, int(std::ceil(h * dsy * c->res)));
+    c->tex = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, tw, th);
+    if (!c->tex) {
+        DebugLog(std::string("canvas creation failed: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(c->tex, c->res < 1 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    c->generation = B().generation;
+    return c;
+}
+
+bool CanvasValid(const Canvas& c) {
+    if (!c || !c->tex || !HaveBackend() || c->generation != B().generation) return false;
+    if (S.target) return true;
+    int w, h;
+    DeviceSize(w, h);
+    return w == c->devW && h == c->devH;
+}
+
+bool BeginCanvas(const Canvas& c) {
+    SDL_Renderer* r = B().renderer();
+    if (!r || S.target || !CanvasValid(c)) return false;
+    if (SDL_SetRenderTarget(r, c->tex) != 0) {
+        DebugLog(std::string("cannot draw into a canvas: ") + SDL_GetError());
+        return false;
+    }
+    S.target = c.get();
+    ClearNow(r);
+    return true;
+}
+
+void EndCanvas() {
+    if (!S.target) return;
+    S.target = nullptr;
+    if (SDL_Renderer* r = B().renderer()) SDL_SetRenderTarget(r, nullptr);
+}
+
+void DrawCanvas(const Canvas& c) {
+    SDL_Renderer* r = B().renderer();
+    if (!r || S.target || !CanvasValid(c)) return;
+    const SDL_Color col = CurColor();
+    if (col.a == 0) return;
+    const float dsx = DevScaleX(), dsy = DevScaleY();
+    const SDL_FRect dst{c->x * dsx, c->y * dsy, c->w * dsx, c->h * dsy};
+    // Light and shade blending add or multiply the canvas as they do a
+    // picture (the menu's sand band is laid on that way); anything else is
+    // a copy, blended only below full alpha.
+    SDL_BlendMode mode = col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (S.blend == LIGHTBLEND) mode = SDL_BLENDMODE_ADD;
+    else if (S.blend == SHADEBLEND) mode = SDL_BLENDMODE_MOD;
+    if (mode == SDL_BLENDMODE_NONE && CoversWindow(dst)) pendingClear = false;
+    FlushClear();
+    ApplyClip();
+    CountFill(dst);
+    SDL_SetTextureBlendMode(c->tex, mode);
+    SDL_SetTextureColorMod(c->tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(c->tex, col.a);
+    SDL_RenderCopyF(r, c->tex, nullptr, &dst);
+}
+
+uint64_t FilledPixels() { return filled; }
+void ResetFilledPixels() { filled = 0; }
 
 std::vector<uint8_t> CaptureBackBuffer(int& w, int& h) {
     std::vector<uint8_t> out;
@@ -403,6 +641,7 @@ std::vector<uint8_t> CaptureBackBuffer(int& w, int& h) {
     DeviceSize(w, h);
     if (!r) return out;
     out.resize(size_t(w) * h * 4);
+    FlushClear();
     SDL_RenderSetClipRect(r, nullptr);
     if (SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ABGR8888, out.data(), w * 4) != 0) {
         DebugLog(std::string("reading the back buffer failed: ") + SDL_GetError());
@@ -413,7 +652,9 @@ std::vector<uint8_t> CaptureBackBuffer(int& w, int& h) {
 
 Image RenderToImage(int w, int h, const std::function<void()>& draw) {
     SDL_Renderer* r = HaveBackend() ? B().renderer() : nullptr;
-    if (!r || w <= 0 || h <= 0 || TargetW > 0) return nullptr;
+    if (!r || w <= 0 || h <= 0 || TargetW > 0 || S.target) return nullptr;
+    // The frame's deferred clear belongs to the screen, not to the picture.
+    FlushClear();
     SDL_Texture* t = SDL_RenderTargetSupported(r)
                          ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h)
                          : nullptr;

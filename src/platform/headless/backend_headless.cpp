@@ -100,6 +100,11 @@ public:
         frames_++;
         clock_ += opts_.frameMs;
     }
+    // The window keeps the last presented frame: only the clock moves.
+    void skipFrame() override {
+        frames_++;
+        clock_ += opts_.frameMs;
+    }
     int millisecs() override { return int(clock_); }
 
     void pollEvents() override {

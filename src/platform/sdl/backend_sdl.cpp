@@ -125,7 +125,7 @@ public:
             if (rc != 0) DebugLog(std::string("the display mode could not be switched: ") + SDL_GetError());
         }
         Settle(m);
-        lastPresent_ = SDL_GetTicks64();
+        nextFrame_ = 0;
         // What the window really is now, whatever was asked.
         const bool isFull = (SDL_GetWindowFlags(win_) & SDL_WINDOW_FULLSCREEN) != 0;
         int w = 0, h = 0;
@@ -147,13 +147,25 @@ public:
 
     void present() override {
         if (ren_) SDL_RenderPresent(ren_);
-        // Vertical sync may be missing (windowed, remote displays): sleep out
-        // the rest of the 60-Hz frame rather than spin.
+        pace();
+    }
+    void skipFrame() override { pace(); }
+    // Vertical sync may be missing (windowed, remote displays): sleep out the
+    // rest of the 60-Hz frame rather than spin. The frame grid is kept (not
+    // restarted at each wake-up), so late wake-ups do not pull the rate down.
+    void pace() {
         const double frame = 1000.0 / 60.0;
-        Uint64 now = SDL_GetTicks64();
-        double spent = double(now - lastPresent_);
-        if (spent < frame - 1.0) SDL_Delay(Uint32(frame - spent));
-        lastPresent_ = SDL_GetTicks64();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const double freq = double(SDL_GetPerformanceFrequency());
+        if (nextFrame_ == 0) nextFrame_ = now;
+        nextFrame_ += Uint64(frame / 1000.0 * freq);
+        if (now >= nextFrame_) {
+            // Behind by more than a frame: start a new grid from now.
+            nextFrame_ = now;
+            return;
+        }
+        const double waitMs = double(nextFrame_ - now) * 1000.0 / freq;
+        if (waitMs >= 1.0) SDL_Delay(Uint32(waitMs));
     }
     int millisecs() override { return int(SDL_GetTicks64()); }
 
@@ -272,7 +284,7 @@ private:
     SDL_Window* win_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     std::string title_ = "Dustrider";
-    Uint64 lastPresent_ = 0;
+    Uint64 nextFrame_ = 0;   // performance-counter time the next frame is due
 };
 
 void SdlBackend::setIcon(int w, int h, const std::vector<uint8_t>& rgba) {

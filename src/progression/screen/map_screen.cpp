@@ -296,12 +296,55 @@ void TMapScreen::_drawLevels() {
     SetDrawDefaults();
 }
 
+std::string TMapScreen::_stillKey() {
+    if (gMapEditing || !PanelObjsShowed(panelObjects)) return std::string();
+    const int32_t now = plat::Millisecs();
+    std::string key = "map";
+    for (const auto& o : panelObjects) {
+        if (!o) continue;
+        if (now < o->waitTime) return std::string();
+        key += " " + std::to_string(o->x) + "," + std::to_string(o->y) + "," + std::to_string(o->Rot);
+    }
+    for (const auto& m : mapLevels) {
+        if (now < m->waitTime || m->per != 1) return std::string();
+        key += " " + std::to_string(m->id) + ":" + std::to_string(m->GetMyImageN()) + "@" + std::to_string(m->x) +
+               "," + std::to_string(m->y);
+    }
+    return key;
+}
+
 void TMapScreen::draw() {
-    _drawBack();
-    _drawMap();
-    _drawLevels();
-    _drawShadow(1);
-    _drawStripes(1);
+    // Once settled, only the current marker pulses under the buttons: the
+    // rest comes from the still layer and the marker's patch is drawn anew
+    // with every layer over it, clipped to the patch.
+    const std::string key = _stillKey();
+    TMapLevel* current = nullptr;
+    if (!key.empty())
+        for (auto& m : mapLevels)
+            if (m->GetMyImageN() == 1) current = m.get();
+    auto layers = [this](const TMapLevel* skip) {
+        _drawBack();
+        _drawMap();
+        for (auto& m : mapLevels)
+            if (m.get() != skip) m->draw();
+        SetDrawDefaults();
+        _drawShadow(1);
+        _drawStripes(1);
+    };
+    stillLayer.draw(key, [&] { layers(current); });
+    if (current && MapPointImages[1]) {
+        const TImgPtr& img = MapPointImages[1];
+        float ox = 0, oy = 0;
+        plat::GetOrigin(ox, oy);
+        int vx, vy, vw, vh;
+        plat::GetViewport(vx, vy, vw, vh);
+        const float hx = img->hx * img->drawScale, hy = img->hy * img->drawScale;
+        plat::SetViewport(int(std::floor(ox + float(current->x) - hx)) - 2, int(std::floor(oy + float(current->y) - hy)) - 2,
+                          int(std::ceil(ImgWidth(img) * img->drawScale)) + 4,
+                          int(std::ceil(ImgHeight(img) * img->drawScale)) + 4);
+        layers(nullptr);
+        plat::SetViewport(vx, vy, vw, vh);
+    }
     _drawElementsLayer(0, 0);
     if (ProgressionTips.DrawTip) ProgressionTips.DrawTip(*this);
     SetDrawDefaults();

@@ -6,6 +6,7 @@
 // markers ("data/maplevels.txt").
 #pragma once
 
+#include "ui/layer_cache.h"
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -56,6 +57,8 @@ public:
     TMapLevelPtr EditOver;
     TMapLevelPtr EditHold;
     int32_t ShowStart = 0;
+    // Everything under the buttons once the map has settled.
+    TLayerCache stillLayer;
 
     virtual void Setup();
     void setup() override { Setup(); }
@@ -69,6 +72,9 @@ public:
     virtual void _drawBack();
     virtual void _drawMap();
     virtual void _drawLevels();
+    // What the settled map shows, for its still layer; empty while anything
+    // but the current marker's pulse moves.
+    std::string _stillKey();
     virtual void _updateMapLevels();
     virtual void _updateEditMode();
     virtual void _updateLevelsShow();
