@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,6 +51,13 @@ inline std::string SolidPng(const TempDir& dir, const std::string& name, int w, 
     const std::string path = dir.file(name);
     EXPECT_TRUE(plat::SavePNG(path, px, w, h, 5));
     return path;
+}
+
+// Saves the last presented frame as <name>.png when DUSTRIDER_FRAMES names a
+// folder, for looking at the screens by eye.
+inline void KeepFrame(const std::string& name) {
+    if (const char* dir = std::getenv("DUSTRIDER_FRAMES"))
+        plat::headless::SavePresentedFrame(std::string(dir) + "/" + name + ".png");
 }
 
 // Runs the test body inside a fresh headless backend, with the program-wide

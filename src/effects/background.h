@@ -39,17 +39,25 @@ public:
     virtual ~TBackground() = default;
     // Loads the shared clouds and waterfall drop (once, in the loading sequence).
     static void InitUniversal();
+    // Picks up a kind's own animation again after a pause (the train's run).
     virtual void ContinueAnim() {}
+    // Loads the back and foreground pictures (paths under DataRoot).
     virtual void SetupBasics(const std::string& backPath, const std::string& firstPlanPath);
+    // A fresh set of the 20 sky clouds / the title screen's 36 sand clouds.
     virtual void SetupClouds();
     virtual void SetupSandClouds();
+    // Drawing, back to front; Draw() paints back, sky clouds and foreground
+    // at their current zoom (the clouds drift on as they are drawn).
     virtual void _DrawBack();
     virtual void _DrawClouds();
     virtual void _DrawSandClouds();
     virtual void _DrawFirstPlan();
     virtual void Draw();
+    // The entry progress `per` from the clock (1 once the zoom is over).
     virtual void CountBeginTime();
+    // The back and foreground scales eased from their start toward rest.
     virtual void _updateBasics();
+    // One frame: the entry zoom and each kind's own movement.
     virtual void update();
     // Restarts the entry zoom, to last `ms` milliseconds.
     virtual void Begin(int32_t ms);

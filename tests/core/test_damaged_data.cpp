@@ -172,7 +172,6 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         plat::OpenGraphics({800, 600, false, 60});
-        savedRoot_ = DataRoot;
         savedGame_ = M3Game;
         DataRoot = dir.str() + "/";
         M3Game = std::make_shared<TM3Game>();
@@ -190,7 +189,6 @@ protected:
         for (auto& e : fs::recursive_directory_iterator(dir.str(), ec))
             fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
         M3Game = savedGame_;
-        DataRoot = savedRoot_;
         HeadlessTest::TearDown();
     }
 
@@ -248,7 +246,7 @@ protected:
     TempDir dir;
 
 private:
-    std::string savedRoot_;
+    TScopedValue<decltype(DataRoot)> keepDataRoot_{DataRoot, DataRoot};
     TM3GamePtr savedGame_;
 };
 

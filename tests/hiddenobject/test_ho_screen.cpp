@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void KeepFrame(const std::string& name) {
-    if (const char* dir = std::getenv("DUSTRIDER_FRAMES")) hl::SavePresentedFrame(std::string(dir) + "/" + name + ".png");
-}
-
 int PlaysOf(const std::string& file) {
     int n = 0;
     for (const auto& s : hl::PlayedSounds())
@@ -70,16 +66,7 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         hl::SetFrameMs(100);   // long frames keep the runs short
-        UserDir = dir.str() + "/user";
-        fs::create_directories(UserDir + "/Profiles");
-        LoadSharedPictures();
-        GlobalSnd = std::make_shared<TGlobalSnd>();
-        GlobalSnd->setup();
-        LevelManager = std::make_shared<TLevelManager>();
-        LevelManager->setup();
-        CreatePlayScreens();
-        ConnectPlayScreens();
-        RegisterPlayScreens();
+        SetUpPlayWorld(dir.str());
         RegisterQuestScreens();
         PauseGame = std::make_shared<TPauseGame>();
         PauseGame->setup();
@@ -151,7 +138,6 @@ protected:
     }
 
     TempDir dir;
-    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
     std::shared_ptr<TProfile> profile;
     std::vector<THOPtr> clicked;
 };

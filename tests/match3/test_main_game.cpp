@@ -31,10 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void KeepFrame(const std::string& name) {
-    if (const char* dir = std::getenv("DUSTRIDER_FRAMES")) hl::SavePresentedFrame(std::string(dir) + "/" + name + ".png");
-}
-
 // The whole board as its cell records, row by row.
 std::vector<std::string> BoardRecords(const TM3Level& level) {
     std::vector<std::string> out;
@@ -103,16 +99,7 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         hl::SetFrameMs(33);
-        UserDir = dir.str() + "/user";
-        fs::create_directories(UserDir + "/Profiles");
-        LoadSharedPictures();
-        GlobalSnd = std::make_shared<TGlobalSnd>();
-        GlobalSnd->setup();
-        LevelManager = std::make_shared<TLevelManager>();
-        LevelManager->setup();
-        CreatePlayScreens();
-        ConnectPlayScreens();
-        RegisterPlayScreens();
+        SetUpPlayWorld(dir.str());
         RegisterQuestScreens();
         PauseGame = std::make_shared<TPauseGame>();
         PauseGame->setup();
@@ -185,7 +172,6 @@ protected:
     }
 
     TempDir dir;
-    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
     std::shared_ptr<TProfile> profile;
 };
 

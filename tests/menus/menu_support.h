@@ -10,9 +10,11 @@
 #include <functional>
 #include <string>
 
+#include "app/play_wiring.h"
 #include "core/globals.h"
 #include "core/program_state.h"
 #include "core/screen_loop.h"
+#include "core/sound.h"
 #include "core/timing.h"
 #include "effects/particles.h"
 #include "match3/board.h"
@@ -27,6 +29,7 @@
 #include "modals/options_screen.h"
 #include "modals/player_hooks.h"
 #include "platform/headless/headless.h"
+#include "progression/level.h"
 #include "progression/profile.h"
 #include "progression/screen/map_screen.h"
 #include "progression/screen/shop_screen.h"
@@ -182,8 +185,24 @@ protected:
     }
     // The shared shadow and stripes (the loading screen loads them in the game).
     void LoadSharedPictures() { TEkran::SetupForAll(); }
+    // What the start-up leaves for the level screens: a player folder under
+    // `scratch`, the sound table, the level registry, and the level screens
+    // made, wired and registered (each screen's own set-up is the test's).
+    void SetUpPlayWorld(const std::string& scratch) {
+        UserDir = scratch + "/user";
+        std::filesystem::create_directories(UserDir + "/Profiles");
+        LoadSharedPictures();
+        GlobalSnd = std::make_shared<TGlobalSnd>();
+        GlobalSnd->setup();
+        LevelManager = std::make_shared<TLevelManager>();
+        LevelManager->setup();
+        CreatePlayScreens();
+        ConnectPlayScreens();
+        RegisterPlayScreens();
+    }
 
     TScopedValue<std::string> root_{DataRoot, std::string(DUSTRIDER_BUILD_DIR) + "/game/"};
+    TScopedValue<std::string> user_{UserDir, UserDir};
     TScopedValue<int> cheats_{CheatsEnabled, 0};
 };
 

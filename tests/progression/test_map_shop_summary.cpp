@@ -16,12 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Saves the last presented frame when DUSTRIDER_FRAMES names a folder
-// (for looking at the screens by eye).
-void KeepFrame(const std::string& name) {
-    if (const char* dir = std::getenv("DUSTRIDER_FRAMES")) hl::SavePresentedFrame(std::string(dir) + "/" + name + ".png");
-}
-
 // A profile whose level start is only counted: the map must hand on exactly
 // what the story operation decided.
 class PlayCountingProfile : public TProfile {

@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void KeepFrame(const std::string& name) {
-    if (const char* dir = std::getenv("DUSTRIDER_FRAMES")) hl::SavePresentedFrame(std::string(dir) + "/" + name + ".png");
-}
-
 std::string FixtureFight() {
     std::ifstream in(std::string(DUSTRIDER_SOURCE_DIR) + "/tests/fixtures/gunfight/fight.txt");
     std::stringstream ss;
@@ -125,7 +121,6 @@ protected:
     }
 
     TempDir dir;
-    TScopedValue<decltype(UserDir)> keepUserDir_{UserDir, UserDir};
     std::shared_ptr<TProfile> profile;
     std::shared_ptr<int> moneyAtWin_ = std::make_shared<int>(-1);
 };

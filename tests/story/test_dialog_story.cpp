@@ -20,10 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void KeepFrame(const std::string& name) {
-    if (const char* dir = std::getenv("DUSTRIDER_FRAMES")) hl::SavePresentedFrame(std::string(dir) + "/" + name + ".png");
-}
-
 // A point where a click finds `o`: on its opaque pixels and under no object listed after it.
 bool ClickPointFor(const THOGame& g, const THOPtr& o, float& px, float& py) {
     for (int dy = -o->h / 2; dy <= o->h / 2; dy += 2)
@@ -64,16 +60,7 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         hl::SetFrameMs(50);
-        user_.emplace(UserDir, dir.str() + "/user");
-        fs::create_directories(UserDir + "/Profiles");
-        LoadSharedPictures();
-        GlobalSnd = std::make_shared<TGlobalSnd>();
-        GlobalSnd->setup();
-        LevelManager = std::make_shared<TLevelManager>();
-        LevelManager->setup();
-        CreatePlayScreens();
-        ConnectPlayScreens();
-        RegisterPlayScreens();
+        SetUpPlayWorld(dir.str());
         RegisterQuestScreens();
         MapScreen->Setup();
         HOGame->setup();
@@ -87,12 +74,10 @@ protected:
     void TearDown() override {
         QuestHooks = {};
         LevelManager = std::make_shared<TLevelManager>();
-        user_.reset();
         MenuTest::TearDown();
     }
 
     TempDir dir;
-    std::optional<TScopedValue<std::string>> user_;
     std::shared_ptr<TProfile> profile;
 };
 

@@ -27,10 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void KeepFrame(const std::string& name) {
-    if (const char* dir = std::getenv("DUSTRIDER_FRAMES")) hl::SavePresentedFrame(std::string(dir) + "/" + name + ".png");
-}
-
 // Plays of the sound file sfx/<name>.ogg.
 int SoundsPlayed(const std::string& name) {
     const std::string tail = "/sfx/" + name + ".ogg";
@@ -70,7 +66,6 @@ class NewspaperTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
-        savedUser_ = UserDir;
         UserDir = dir.str() + "/user";
         fs::create_directories(UserDir + "/Profiles");
         LoadSharedPictures();
@@ -85,7 +80,6 @@ protected:
     void TearDown() override {
         QuestHooks = {};
         OptionsHooks = {};
-        UserDir = savedUser_;
         MenuTest::TearDown();
     }
     // Points DataRoot at a copy of the built folder without `leftOut`.
@@ -96,7 +90,6 @@ protected:
     }
 
     TempDir dir;
-    std::string savedUser_;
 };
 
 }  // namespace

@@ -28,11 +28,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void KeepFrame(const std::string& name) {
-    if (const char* dir = std::getenv("DUSTRIDER_FRAMES"))
-        hl::SavePresentedFrame(std::string(dir) + "/" + name + ".png");
-}
-
 TTipPtr Running() {
     return ActProfile ? ActProfile->ActTip : nullptr;
 }
@@ -62,18 +57,8 @@ protected:
     void SetUp() override {
         MenuTest::SetUp();
         hl::SetFrameMs(33);
-        savedUser_ = UserDir;
-        UserDir = dir.str() + "/user";
-        fs::create_directories(UserDir + "/Profiles");
-        LoadSharedPictures();
-        GlobalSnd = std::make_shared<TGlobalSnd>();
-        GlobalSnd->setup();
-        LevelManager = std::make_shared<TLevelManager>();
-        LevelManager->setup();
-        CreatePlayScreens();
-        ConnectPlayScreens();
+        SetUpPlayWorld(dir.str());
         ConnectTips();
-        RegisterPlayScreens();
         RegisterQuestScreens();
         PauseGame = std::make_shared<TPauseGame>();
         PauseGame->setup();
@@ -92,12 +77,10 @@ protected:
         QuestHooks = {};
         MapPointImages.fill(nullptr);
         LevelManager = std::make_shared<TLevelManager>();
-        UserDir = savedUser_;
         MenuTest::TearDown();
     }
 
     TempDir dir;
-    std::string savedUser_;
     std::shared_ptr<TProfile> profile;
 };
 
