@@ -124,7 +124,7 @@ void SetupBubbles() {
 
 TTextBoxPtr MakeBubbleTextBox(const std::string& text, int32_t bubbleN) {
     const TBubbleStyle& s = BubbleStyles[size_t(std::clamp(bubbleN, 0, kBubbleStyleCount - 1))];
-    // Before the bubbles are set up (tools, tests) the spec'd box of style 0 still applies.
+    // Before the bubbles are set up (tools, tests) style 0's own box (330 x 142) still applies.
     const float w = s.boxWidth > 0 ? s.boxWidth : 330;
     const float h = s.boxHeight > 0 ? s.boxHeight : 142;
     return FitTextBox(text, BubbleFonts, w, h);
