@@ -46,6 +46,7 @@
 #include "ui/loading.h"
 
 std::function<void(int step)> LoadingStepHook;
+std::optional<uint32_t> StartSeed;
 int SelfTestRequested = 0;
 
 namespace {
@@ -255,7 +256,7 @@ void InitGame() {
     ConnectNewsScreens();
     ConnectTips();
     CreateUserFolders();
-    plat::SeedRnd(uint32_t(plat::Millisecs()));
+    plat::SeedRnd(StartSeed ? *StartSeed : uint32_t(plat::Millisecs()));
     // The settings decide the display mode, so they are read before the
     // window opens; the styles and button plates come before any element file.
     Options->LoadSettings();

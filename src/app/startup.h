@@ -3,7 +3,9 @@
 // loop's registry of screens.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ std::string FindDataRoot(const std::string& exePath);
 
 // Told the number (1 to 24) of each loading step as it ends; for tests.
 extern std::function<void(int step)> LoadingStepHook;
+
+// When set, InitGame seeds the game's chance with it instead of the clock, so
+// a scripted run and its replay meet the same boards.
+extern std::optional<uint32_t> StartSeed;
 
 // Globals, screens, hooks, folders, settings and display, splash, then the
 // loading screen with the loading sequence.

@@ -45,7 +45,7 @@ void TContinueGame::_updateShow() {
 }
 
 void TContinueGame::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateShow();
     _updateFade();
     _updateGui();

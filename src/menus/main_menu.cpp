@@ -410,7 +410,7 @@ void TMainMenu::_updateProfile() {
 }
 
 void TMainMenu::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateGui();
     _updateEntry();
     _updatePer();

@@ -338,7 +338,7 @@ void TProfileManager::_updateProfiles() {
 }
 
 void TProfileManager::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateShow();
     _updateAlpha();
     _updateGui();

@@ -163,7 +163,7 @@ void TEnterText::_updateEntry() {
 }
 
 void TEnterText::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateAlpha();
     _updateFade();
     _updateGui();
@@ -304,7 +304,7 @@ void TPopUp::draw() {
 }
 
 void TPopUp::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateAlpha();
     _updateGui();
     _updateShow();
@@ -386,7 +386,7 @@ void TPauseGame::draw() {
 }
 
 void TPauseGame::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateShow();
     _updateGui();
     _updateFade();

@@ -155,7 +155,7 @@ void TOptions::_updateSoundsSettings() {
 }
 
 void TOptions::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateFade();
     _updateAlpha();
     _updateGui();

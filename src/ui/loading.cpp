@@ -41,7 +41,7 @@ void TSplash::setup() {
 }
 
 void TSplash::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateFade();
     const int now = plat::Millisecs();
     if (now > nextFrame) dFade = 1;

@@ -18,12 +18,19 @@ TScreenHooks ScreenHooks;
 const TStateReset kStateReset{StateLayer::Ui, [] {
     ScreenHooks = {};
     TEkran::ReleaseShared();
+    TEkran::InputScreen = nullptr;
 }};
 
 TImgPtr TEkran::ShadowImg;
 TImgPtr TEkran::StripeUpImg;
 TImgPtr TEkran::StripeDownImg;
 bool TEkran::sharedLoaded_ = false;
+TEkran* TEkran::InputScreen = nullptr;
+
+void TEkran::frameUpdate() {
+    InputScreen = this;
+    FrameUpdate();
+}
 
 namespace {
 

@@ -68,7 +68,9 @@ public:
     // Shared by every screen, loaded once by SetupForAll.
     static TImgPtr ShadowImg, StripeUpImg, StripeDownImg;
 
-    virtual ~TEkran() = default;
+    virtual ~TEkran() {
+        if (InputScreen == this) InputScreen = nullptr;
+    }
 
     // Loads the shared pictures. Runs once; a second call is a programming
     // error and ends the program.
@@ -107,6 +109,13 @@ public:
     virtual void _updateGui();
     virtual void _updateControl() {}
     virtual void update() {}
+    // The screen whose update ran last: the one taking this frame's input (a
+    // modal over its caller while it runs). Scripted players read it to know
+    // what is in front of them; the game itself never branches on it.
+    static TEkran* InputScreen;
+    // FrameUpdate() for this screen, marking it the input screen first, so it
+    // is already set when the frame's input arrives.
+    void frameUpdate();
     // A full-screen main loop: each frame clears, runs update() and draw(),
     // then `control` (which presents the frame and reads the buttons), until
     // the exit fade has run out.

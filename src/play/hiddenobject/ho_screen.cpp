@@ -416,7 +416,7 @@ void THOGame::Control_Cheats() {
 // ------------------------------------------------------------------ update
 
 void THOGame::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateGui();
     _updateFade();
     _updateState();

@@ -260,7 +260,7 @@ void TMainGame::_controlStep() {
 // ------------------------------------------------------------------ update
 
 void TMainGame::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateFade();
     _updateGui();
     _updatePowerUps();

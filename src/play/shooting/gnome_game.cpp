@@ -167,7 +167,7 @@ void TGnomeGame::_controlStep() {
 // ------------------------------------------------------------------ each frame
 
 void TGnomeGame::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateFade();
     _updatePistols();
     _updateState();

@@ -270,7 +270,7 @@ void TMapScreen::_updateEditMode() {
 }
 
 void TMapScreen::update() {
-    FrameUpdate();
+    frameUpdate();
     if (ActProfile && JustLoseLevel && ActProfile->bylTutorial[size_t(kAfterLosingTip)] == 1) {
         if (ProgressionTips.ForceTip) ProgressionTips.ForceTip(kAfterLosingTip, *this);
         JustLoseLevel = 0;

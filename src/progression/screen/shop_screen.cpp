@@ -337,7 +337,7 @@ void TShopScreen::_updateButtons() {
 }
 
 void TShopScreen::update() {
-    FrameUpdate();
+    frameUpdate();
     if (ProgressionTips.CheckTips) ProgressionTips.CheckTips(*this);
     _updateShow();
     _updateButtons();

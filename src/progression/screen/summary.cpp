@@ -261,7 +261,7 @@ void TM3Summary::Generate() {
 }
 
 void TM3Summary::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateShow();
     _updateAlpha();
     _updateTAlpha();
@@ -351,7 +351,7 @@ void TGMSummary::prepare() {
 void TGMSummary::_updateShow() { UpdatePanelDrop(); }
 
 void TGMSummary::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateShow();
     _updateAlpha();
     _updateFade();

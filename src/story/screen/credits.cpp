@@ -61,7 +61,7 @@ void TCredits::_updateScroll() {
 }
 
 void TCredits::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateAlpha();
     _updateScroll();
 }

@@ -56,7 +56,7 @@ void TDialogScreen::_updateDebug() {
 }
 
 void TDialogScreen::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateAlpha();
     _updateFade();
     _updateDialog();

@@ -150,7 +150,7 @@ void TNewspaper::_updateNews() {
 }
 
 void TNewspaper::update() {
-    FrameUpdate();
+    frameUpdate();
     _updateAlpha();
     _updateGui();
     _updateFade();
