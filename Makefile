@@ -1,5 +1,6 @@
 # make run   — installs what is missing, builds the game and its data, starts it
 # make test  — the same set-up, then every test, headless
+# make playthrough [SEEDS="1 2"] — the scripted player plays the whole story; report and contact sheet
 # make install [PREFIX=/usr/local] [DESTDIR=...] — the game for this desktop
 # make uninstall [PREFIX=...] [DESTDIR=...]      — takes it away again
 BUILD      ?= build
@@ -13,7 +14,7 @@ BASE_PACKAGES = cmake ninja-build g++ pkg-config libsdl2-dev libopenal-dev libvo
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 PACKAGES = $(BASE_PACKAGES) $(shell cat tools/apt-packages.txt 2>/dev/null)
 
-.PHONY: run test test-asan deps configure build install uninstall fuzz soak bench contact-sheet levels-report clean
+.PHONY: run test test-asan deps configure build install uninstall fuzz soak bench contact-sheet levels-report playthrough clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -95,6 +96,21 @@ bench: build
 # win rates into content/levels/README.md.
 levels-report: build
 	cd $(BUILD) && ./level_check --games $${LEVEL_GAMES:-200} --readme $(CURDIR)/content/levels/README.md
+
+# The whole story played by the scripted player from a fresh per-user
+# folder, once per seed, closing and restarting the program QUITS times on
+# the way. Each run writes $(BUILD)/playthrough/<seed>/: report.md (per
+# level its kind, attempts, moves, money, frames), replay.txt (plays back
+# exactly: ./playthrough --replay FILE), frames/ and contact-sheet.png.
+SEEDS ?= 1
+QUITS ?= 3
+playthrough: build
+	@cd $(BUILD) && status=0; for s in $(SEEDS); do \
+	  echo "== playthrough, seed $$s"; \
+	  SDL_AUDIODRIVER=dummy ./playthrough --seed $$s --quits $(QUITS) --out playthrough/$$s || status=1; \
+	  python3 -B $(CURDIR)/tools/contact_sheet.py playthrough/$$s/frames playthrough/$$s/contact-sheet.png --cell 256 \
+	    && echo "contact sheet: $(BUILD)/playthrough/$$s/contact-sheet.png"; \
+	done; exit $$status
 
 contact-sheet: build
 	cmake --build $(BUILD) --target contact-sheet

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -19,6 +20,10 @@ namespace plat {
 void RecordPlayedSound(const std::string& path, float vol, float rate, bool loop);
 
 namespace headless {
+
+// Applies one input event, keeping it on the tape while recording.
+void Deliver(const TapeEvent& e);
+
 namespace {
 
 struct Scripted {
@@ -93,6 +98,7 @@ public:
             for (int y = 0; y < presentedH_; y++)
                 std::memcpy(&presented_[size_t(y) * presentedW_ * 4],
                             static_cast<uint8_t*>(surf_->pixels) + size_t(y) * surf_->pitch, size_t(presentedW_) * 4);
+            if (digests_) digestList_.push_back(Digest(presented_));
             // A real back buffer is undefined after the present; a loud
             // colour makes any read of it at that point show.
             SDL_FillRect(surf_, nullptr, SDL_MapRGBA(surf_->format, 255, 0, 255, 255));
@@ -108,6 +114,10 @@ public:
     int millisecs() override { return int(clock_); }
 
     void pollEvents() override {
+        ++polls_;
+        inPoll_ = true;
+        // A tape being played back comes first, exactly as it was delivered.
+        while (tapeNext_ < tape_.size() && tape_[tapeNext_].poll <= polls_) Deliver(tape_[tapeNext_++]);
         // Stable order: by frame, then by the order the test wrote them.
         std::vector<Scripted> due;
         auto it = std::stable_partition(script_.begin(), script_.end(),
@@ -117,6 +127,10 @@ public:
         std::sort(due.begin(), due.end(), [](const Scripted& a, const Scripted& b) {
             return a.frame != b.frame ? a.frame < b.frame : a.seq < b.seq;
         });
+        struct Leave {
+            bool& flag;
+            ~Leave() { flag = false; }
+        } leave{inPoll_};
         for (auto& s : due) s.fn();
     }
     void setPointerVisible(bool v) override { pointerVisible_ = v; }
@@ -139,8 +153,29 @@ public:
         script_.push_back(Scripted{frame, seq_++, std::move(fn)});
     }
 
+    // FNV-1a over 64-bit words: order-sensitive and fast enough per frame.
+    static uint64_t Digest(const std::vector<uint8_t>& px) {
+        uint64_t h = 1469598103934665603ull;
+        const size_t words = px.size() / 8;
+        for (size_t i = 0; i < words; i++) {
+            uint64_t w;
+            std::memcpy(&w, &px[i * 8], 8);
+            h = (h ^ w) * 1099511628211ull;
+        }
+        for (size_t i = words * 8; i < px.size(); i++) h = (h ^ px[i]) * 1099511628211ull;
+        return h;
+    }
+
     Options opts_;
     bool ownsUserDir_ = false;
+    int polls_ = 0;
+    bool inPoll_ = false;
+    bool recording_ = false;
+    std::vector<TapeEvent> recorded_;
+    std::vector<TapeEvent> tape_;
+    size_t tapeNext_ = 0;
+    bool digests_ = false;
+    std::vector<uint64_t> digestList_;
     SDL_Surface* surf_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
     double clock_ = 0;
@@ -169,56 +204,130 @@ void AdvanceClock(double ms) { H()->clock_ += ms; }
 void SetFrameMs(double ms) { H()->opts_.frameMs = ms; }
 int FramesPresented() { return H()->frames_; }
 
-void MouseMoveTo(float x, float y, int atFrame) {
-    H()->schedule(atFrame, [x, y] { auto& in = B().input; in.winX = x; in.winY = y; });
-}
-void MousePress(int button, int atFrame) {
-    H()->schedule(atFrame, [button] { B().input.mouseButton(button, true); });
-}
-void MouseRelease(int button, int atFrame) {
-    H()->schedule(atFrame, [button] { B().input.mouseButton(button, false); });
-}
-void MouseWheel(int dz, int atFrame) {
-    H()->schedule(atFrame, [dz] { B().input.wheel += dz; });
-}
-void KeyPress(int key, int atFrame) {
-    H()->schedule(atFrame, [key] {
-        B().input.keyDown(key);
-        const bool alt = B().input.down[KEY_LALT] || B().input.down[KEY_RALT];
-        switch (key) {
-            case KEY_BACKSPACE: B().input.chars.push_back(8); break;
-            case KEY_ENTER: if (!alt) B().input.chars.push_back(13); break;
-            case KEY_ESCAPE: B().input.chars.push_back(27); break;
-            default: break;
+namespace {
+
+void Apply(const TapeEvent& e) {
+    auto& in = B().input;
+    switch (e.kind) {
+        case TapeKind::MouseMove: in.winX = e.a; in.winY = e.b; break;
+        case TapeKind::MousePress: in.mouseButton(int(e.a), true); break;
+        case TapeKind::MouseRelease: in.mouseButton(int(e.a), false); break;
+        case TapeKind::MouseWheel: in.wheel += int(e.a); break;
+        case TapeKind::KeyPress: {
+            const int key = int(e.a);
+            in.keyDown(key);
+            const bool alt = in.down[KEY_LALT] || in.down[KEY_RALT];
+            switch (key) {
+                case KEY_BACKSPACE: in.chars.push_back(8); break;
+                case KEY_ENTER: if (!alt) in.chars.push_back(13); break;
+                case KEY_ESCAPE: in.chars.push_back(27); break;
+                default: break;
+            }
+            break;
         }
-    });
+        case TapeKind::KeyRelease: in.keyUp(int(e.a)); break;
+        case TapeKind::Text:
+            for (char32_t c : Utf8ToU32(e.text)) in.chars.push_back(int(c));
+            break;
+        case TapeKind::Suspend: in.suspended = e.a != 0; break;
+        case TapeKind::Close: in.closeRequested = true; break;
+        case TapeKind::FocusLost: ApplyWindowChange(in, WindowChange::FocusLost); break;
+        case TapeKind::FocusGained: ApplyWindowChange(in, WindowChange::FocusGained); break;
+        case TapeKind::Minimize: ApplyWindowChange(in, WindowChange::Minimized); break;
+        case TapeKind::Restore: ApplyWindowChange(in, WindowChange::Restored); break;
+    }
 }
-void KeyRelease(int key, int atFrame) {
-    H()->schedule(atFrame, [key] { B().input.keyUp(key); });
+
+}  // namespace
+
+void Deliver(const TapeEvent& e) {
+    auto* h = H();
+    if (h->recording_) {
+        TapeEvent kept = e;
+        // Outside a poll the game sees it from the next poll on.
+        kept.poll = h->inPoll_ ? h->polls_ : h->polls_ + 1;
+        kept.frame = h->frames_;
+        h->recorded_.push_back(std::move(kept));
+    }
+    Apply(e);
 }
-void TypeText(const std::string& utf8, int atFrame) {
-    H()->schedule(atFrame, [utf8] {
-        for (char32_t c : Utf8ToU32(utf8)) B().input.chars.push_back(int(c));
-    });
+
+namespace {
+void Send(int atFrame, TapeKind kind, float a = 0, float b = 0, std::string text = std::string()) {
+    TapeEvent e;
+    e.kind = kind;
+    e.a = a;
+    e.b = b;
+    e.text = std::move(text);
+    H()->schedule(atFrame, [e] { Deliver(e); });
 }
-void SetSuspended(bool s, int atFrame) {
-    H()->schedule(atFrame, [s] { B().input.suspended = s; });
+}  // namespace
+
+void MouseMoveTo(float x, float y, int atFrame) { Send(atFrame, TapeKind::MouseMove, x, y); }
+void MousePress(int button, int atFrame) { Send(atFrame, TapeKind::MousePress, float(button)); }
+void MouseRelease(int button, int atFrame) { Send(atFrame, TapeKind::MouseRelease, float(button)); }
+void MouseWheel(int dz, int atFrame) { Send(atFrame, TapeKind::MouseWheel, float(dz)); }
+void KeyPress(int key, int atFrame) { Send(atFrame, TapeKind::KeyPress, float(key)); }
+void KeyRelease(int key, int atFrame) { Send(atFrame, TapeKind::KeyRelease, float(key)); }
+void TypeText(const std::string& utf8, int atFrame) { Send(atFrame, TapeKind::Text, 0, 0, utf8); }
+void SetSuspended(bool s, int atFrame) { Send(atFrame, TapeKind::Suspend, s ? 1.f : 0.f); }
+void RequestClose(int atFrame) { Send(atFrame, TapeKind::Close); }
+void FocusLost(int atFrame) { Send(atFrame, TapeKind::FocusLost); }
+void FocusGained(int atFrame) { Send(atFrame, TapeKind::FocusGained); }
+void Minimize(int atFrame) { Send(atFrame, TapeKind::Minimize); }
+void Restore(int atFrame) { Send(atFrame, TapeKind::Restore); }
+
+void RecordInput(bool on) {
+    H()->recording_ = on;
+    if (on) H()->recorded_.clear();
 }
-void RequestClose(int atFrame) {
-    H()->schedule(atFrame, [] { B().input.closeRequested = true; });
+const std::vector<TapeEvent>& RecordedInput() { return H()->recorded_; }
+void PlayInput(std::vector<TapeEvent> tape) {
+    std::stable_sort(tape.begin(), tape.end(), [](const TapeEvent& x, const TapeEvent& y) { return x.poll < y.poll; });
+    H()->tape_ = std::move(tape);
+    H()->tapeNext_ = 0;
 }
-void FocusLost(int atFrame) {
-    H()->schedule(atFrame, [] { ApplyWindowChange(B().input, WindowChange::FocusLost); });
+int PollsDone() { return H()->polls_; }
+
+std::string TapeLine(const TapeEvent& e) {
+    static const char* hex = "0123456789abcdef";
+    std::string t;
+    for (unsigned char c : e.text) {
+        t += hex[c >> 4];
+        t += hex[c & 15];
+    }
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%d %d %d %.9g %.9g ", e.poll, e.frame, int(e.kind), double(e.a), double(e.b));
+    return buf + (t.empty() ? std::string("-") : t);
 }
-void FocusGained(int atFrame) {
-    H()->schedule(atFrame, [] { ApplyWindowChange(B().input, WindowChange::FocusGained); });
+
+bool ParseTapeLine(const std::string& line, TapeEvent& e) {
+    int kind = 0;
+    char text[4096] = {0};
+    double a = 0, b = 0;
+    if (std::sscanf(line.c_str(), "%d %d %d %lf %lf %4095s", &e.poll, &e.frame, &kind, &a, &b, text) != 6) return false;
+    if (kind < int(TapeKind::MouseMove) || kind > int(TapeKind::Restore) || e.poll < 0) return false;
+    e.kind = TapeKind(kind);
+    e.a = float(a);
+    e.b = float(b);
+    e.text.clear();
+    const std::string t = text;
+    if (t != "-") {
+        if (t.size() % 2) return false;
+        for (size_t i = 0; i < t.size(); i += 2) {
+            auto nib = [](char c) { return c >= 'a' ? c - 'a' + 10 : c - '0'; };
+            e.text += char(nib(t[i]) * 16 + nib(t[i + 1]));
+        }
+    }
+    return true;
 }
-void Minimize(int atFrame) {
-    H()->schedule(atFrame, [] { ApplyWindowChange(B().input, WindowChange::Minimized); });
+
+void FrameDigests(bool on) {
+    H()->digests_ = on;
+    H()->digestList_.clear();
 }
-void Restore(int atFrame) {
-    H()->schedule(atFrame, [] { ApplyWindowChange(B().input, WindowChange::Restored); });
-}
+const std::vector<uint64_t>& PresentedDigests() { return H()->digestList_; }
+
 void AtFrame(int frame, std::function<void()> fn) { H()->schedule(frame, std::move(fn)); }
 
 uint32_t PresentedPixel(int x, int y) {

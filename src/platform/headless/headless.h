@@ -47,6 +47,35 @@ void Restore(int atFrame = -1);
 // Runs a function at the start of the given frame's PollSystem.
 void AtFrame(int frame, std::function<void()> fn);
 
+// Input tape, for exact replays. While recording, every input event above
+// is kept as it is delivered, with the poll (count of PollSystem calls, from
+// 1) that delivered it; PlayInput delivers a tape's events again at the
+// start of the same polls, in the same order. Given the same start (seed,
+// data, per-user files) the game then runs exactly as it did.
+enum class TapeKind : int {
+    MouseMove = 1, MousePress, MouseRelease, MouseWheel, KeyPress, KeyRelease, Text,
+    Suspend, Close, FocusLost, FocusGained, Minimize, Restore
+};
+struct TapeEvent {
+    int poll = 0;
+    int frame = 0;           // frames presented when it was delivered (for reading)
+    TapeKind kind = TapeKind::MouseMove;
+    float a = 0, b = 0;      // position, button, key, wheel step or on/off
+    std::string text;        // typed text
+};
+void RecordInput(bool on);   // on: starts a fresh tape
+const std::vector<TapeEvent>& RecordedInput();
+void PlayInput(std::vector<TapeEvent> tape);
+int PollsDone();
+// Tape files: one event a line ("<poll> <frame> <kind> <a> <b> <hex text>").
+std::string TapeLine(const TapeEvent& e);
+bool ParseTapeLine(const std::string& line, TapeEvent& e);
+
+// A 64-bit digest of every frame presented since FrameDigests(true), in
+// order (cheap enough to leave on for a whole run).
+void FrameDigests(bool on);
+const std::vector<uint64_t>& PresentedDigests();
+
 // Pixel of the back buffer as last presented (device pixels), RGBA packed as
 // 0xRRGGBBAA.
 uint32_t PresentedPixel(int x, int y);
