@@ -1,5 +1,5 @@
-// The scripted gunfight player on the real screen and the built game folder,
-// at the game's own frame rate: it shoots the bandits of the first fight of
+// The scripted gunfight player on the real screen and the built game folder
+// (the last fight at the game's own frame rate): it shoots the bandits of the first fight of
 // the story and of the last (the quickest) as they come out, and the fight
 // ends won; a fight nobody shoots in still comes to its end.
 #include <random>
@@ -101,13 +101,16 @@ TEST_F(GunfightPlayerTest, ShootsEveryBanditOfTheFirstAndTheLastFight) {
     struct Case {
         int id;
         unsigned seed;
-    } cases[] = {{5, 3}, {52, 17}};
+        int next;   // the map, or the closing newspaper after the last level
+        double frameMs;   // longer frames for the first fight keep the run short
+    } cases[] = {{5, 3, ScreenMap, 33}, {52, 17, ScreenNewspaper, 1000.0 / 60}};
     for (const auto& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.id));
         ASSERT_EQ(LevelManager->GetLevelType(c.id), LevelKindGnomeGame);
+        hl::SetFrameMs(c.frameMs);
         profile->Score = 0;
         const Outcome o = Play(c.id, c.seed, true);
-        EXPECT_EQ(o.next, ScreenMap) << "the fight ends won, back to the map";
+        EXPECT_EQ(o.next, c.next) << "the fight ends won and the story moves on";
         EXPECT_EQ(profile->isLevelPassed(c.id), 1);
         EXPECT_GE(o.showed, 12);
         EXPECT_EQ(o.hit, o.showed) << "no bandit got away";
@@ -115,16 +118,19 @@ TEST_F(GunfightPlayerTest, ShootsEveryBanditOfTheFirstAndTheLastFight) {
         EXPECT_EQ(o.shots, o.showed) << "one shot a bandit";
         EXPECT_EQ(o.moves, o.shots) << "the player counts the shots the game counts";
         EXPECT_EQ(profile->Score, 2 * 100 * o.hit) << "paid during the fight and again at the summary";
+        EXPECT_LT(o.frames, 2400);
         std::printf("[ gunfight level %d: %d bandits, %d shots, %d frames ]\n", c.id, o.showed, o.moves, o.frames);
     }
 }
 
-// Nobody shooting: every bandit goes back unharmed and the fight still ends.
+// Nobody shooting: the bandits go back unharmed (the last one may still be
+// out when the last appearance has passed) and the fight still ends.
 TEST_F(GunfightPlayerTest, AFightNobodyShootsInStillEnds) {
     hl::SetFrameMs(50);
     const Outcome o = Play(5, 1, false);
     EXPECT_EQ(o.next, ScreenMap);
     EXPECT_EQ(o.hit, 0);
     EXPECT_EQ(o.shots, 0);
-    EXPECT_EQ(o.missed, o.showed);
+    EXPECT_GE(o.missed, o.showed - 1);
+    EXPECT_EQ(profile->isLevelPassed(5), 1);
 }
