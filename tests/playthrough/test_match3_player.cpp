@@ -19,6 +19,7 @@
 #include "play/match3/powerup.h"
 #include "players.h"
 #include "progression/level.h"
+#include "progression/screen/caption.h"
 #include "progression/screen/map_screen.h"
 #include "progression/screen/shop_screen.h"
 #include "progression/screen/summary.h"
@@ -46,6 +47,9 @@ class Match3PlayerTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
+        // Two game frames' time in each: half the frames to draw (the real
+        // playthrough keeps the game's own 60 a second).
+        hl::SetFrameMs(33);
         SetUpPlayWorld(dir.str());
         ConnectTips();
         RegisterQuestScreens();
@@ -78,7 +82,7 @@ protected:
     // or lost (then leaves: the summary and the map are the runner's).
     // `watch` sees every frame.
     Outcome PlayLevel(int id, int frameLimit, const std::function<void(TMainGame&)>& tweak = {},
-                      const std::function<void(TMainGame&)>& watch = {}) {
+                      const std::function<void(TMainGame&, const TActions&)>& watch = {}) {
         profile->levelId = id;
         Outcome out;
         EXPECT_EQ(profile->QUEST_PlayCurrentLevel(), ScreenMatch3);
@@ -90,11 +94,16 @@ protected:
         TActions hands;
         std::mt19937 rng(1000u + unsigned(id));
         const int start = hl::FramesPresented();
+        bool sawTip = false;
         EveryFrame(
             [&] {
+                if (watch) watch(g, hands);
                 if (TEkran::InputScreen == MainGame.get() && hands.idle()) player->act(hands, rng);
                 hands.tick();
-                if (watch) watch(g);
+                if (profile->ActTip && !sawTip) {
+                    sawTip = true;
+                    hl::AtFrame(hl::FramesPresented() + 40, [id] { KeepFrame("m3-player-tip-" + std::to_string(id)); });
+                }
                 if (g.GameState == GS_Won || g.GameState == GS_Lost) {
                     out.state = g.GameState;
                     out.frames = hl::FramesPresented() - start;
@@ -138,7 +147,7 @@ TEST_F(Match3PlayerTest, WinsShippedBoards) {
 TEST_F(Match3PlayerTest, ALossEndsTheLevelAndThePlayerStops) {
     int chainsAtLoss = -1;
     const Outcome o = PlayLevel(3, 3000, [](TMainGame& g) { g.level->Moves = 2; },
-                                [&](TMainGame& g) {
+                                [&](TMainGame& g, const TActions&) {
                                     if (g.GameState == GS_Lost && chainsAtLoss < 0) chainsAtLoss = g.InGameMoves;
                                 });
     EXPECT_EQ(o.state, GS_Lost);
@@ -163,6 +172,7 @@ TEST_F(Match3PlayerTest, AToolBoughtInTheShopIsUsedWhenTheLevelGoesBadly) {
         [&] {
             if (TEkran::InputScreen == ShopScreen.get() && hands.idle()) shopper->act(hands, rng);
             hands.tick();
+            if (profile->PowerUps[1] == 1 && ShopScreen->dShowPer == 1) KeepFrame("shop-player");
             return ShopScreen->dShowPer != 0;
         },
         1500, "shop");
@@ -180,8 +190,9 @@ TEST_F(Match3PlayerTest, AToolBoughtInTheShopIsUsedWhenTheLevelGoesBadly) {
     int chainsBefore = -1, chainsAfter = -1, mode = GM_Normal;
     const Outcome o = PlayLevel(
         14, 4000, [](TMainGame& g) { g.level->Moves = 4; },
-        [&](TMainGame& g) {
+        [&](TMainGame& g, const TActions&) {
             if (mode == GM_Normal && g.GameMode != GM_Normal && before.empty()) {
+                hl::AtFrame(hl::FramesPresented() + 2, [] { KeepFrame("m3-player-tool"); });
                 before = BoardRecords(*g.level);
                 chainsBefore = g.InGameMoves;
             } else if (mode != GM_Normal && g.GameMode == GM_Normal && after.empty()) {
@@ -197,4 +208,44 @@ TEST_F(Match3PlayerTest, AToolBoughtInTheShopIsUsedWhenTheLevelGoesBadly) {
     EXPECT_EQ(chainsBefore, chainsAfter) << "no chain while the tool acted";
     EXPECT_LT(profile->PowerUps[0] + profile->PowerUps[1], 2);
     EXPECT_EQ(MainGame->level->PowerUpUse[0] + MainGame->level->PowerUpUse[1], 2 - profile->PowerUps[0] - profile->PowerUps[1]);
+}
+
+// A board that has just settled without any chain: the player reaches for
+// the tool it owns before the board gives up, and the level is not lost
+// while the tool is still out.
+TEST_F(Match3PlayerTest, ABoardWithoutChainsSendsThePlayerToATool) {
+    profile->PowerUps[1] = 1;   // a lamp
+    profile->bylTutorial.fill(1);   // a rider who has read every tip
+    int stateAfterLamp = -1, chainsBeforeLamp = -1;
+    bool set = false, boardChanged = false;
+    std::vector<std::string> before;
+    PlayLevel(3, 1500, {}, [&](TMainGame& g, const TActions& hands) {
+        auto& b = *g.m3Game;
+        if (!set && hands.idle() && g.GameState == GS_Playing && g.GameMode == GM_Normal && g.showPer == 1 &&
+            Captions.empty() && !b.M3EVENT_SomethingIshappening && b.chainList.empty()) {
+            // No two touching pieces alike, eight ways round, as if the board
+            // had just come to rest so.
+            for (const auto& t : g.level->AllTiles())
+                if (t && t->chip) t->SetChip(b.CreateChipById(1 + (t->c + 2 * t->r) % 5));
+            b.MoveAvailable.reset();
+            b.LastNothingTime = plat::Millisecs();
+            set = true;
+        }
+        if (chainsBeforeLamp < 0 && g.GameMode == GM_LampInUse) {
+            chainsBeforeLamp = g.InGameMoves;
+            before = BoardRecords(*g.level);
+        }
+        if (chainsBeforeLamp >= 0 && !boardChanged && BoardRecords(*g.level) != before) boardChanged = true;
+        // Once the lamp has burnt out and the board has settled, the test has seen enough.
+        if (chainsBeforeLamp >= 0 && stateAfterLamp < 0 && g.GameMode == GM_Normal && !b.M3EVENT_SomethingIshappening) {
+            stateAfterLamp = g.GameState;
+            g.fade = g.dFade = 1;
+        }
+    });
+    ASSERT_TRUE(set);
+    ASSERT_GE(chainsBeforeLamp, 0) << "the lamp was not used";
+    EXPECT_EQ(chainsBeforeLamp, 0);
+    EXPECT_EQ(profile->PowerUps[1], 0);
+    EXPECT_TRUE(boardChanged) << "the lamp burnt nothing";
+    EXPECT_EQ(stateAfterLamp, GS_Playing) << "the level was given up while the lamp was out";
 }
