@@ -25,6 +25,7 @@ constexpr int32_t kReserve = 500;
 constexpr TPoint kQuietSpot{512, 40};
 // Clicks that bought nothing before the brain gives up buying on this visit.
 constexpr int kMaxMisses = 3;
+constexpr int32_t kShopFromLevel = 3;
 
 // One line of the shopping list: a tool up to a stock, or an upgrade line's next rung.
 struct Wish {
@@ -139,7 +140,9 @@ private:
 std::unique_ptr<TScreenPlayer> MakeShopPlayer() { return std::make_unique<ShopPlayer>(); }
 
 bool ShopWorthVisiting() {
-    return ShopScreen && ActProfile && NextPurchase(*ShopScreen, *ActProfile).has_value();
+    // The map offers the shop from the third level of the story on.
+    return ShopScreen && ActProfile && ActProfile->levelId >= kShopFromLevel &&
+           NextPurchase(*ShopScreen, *ActProfile).has_value();
 }
 
 }  // namespace playthrough
