@@ -188,7 +188,7 @@ TEST_F(Match3PlayerTest, AToolBoughtInTheShopIsUsedWhenTheLevelGoesBadly) {
 
     std::vector<std::string> before, after;
     int chainsBefore = -1, chainsAfter = -1, mode = GM_Normal;
-    const Outcome o = PlayLevel(
+    PlayLevel(
         14, 4000, [](TMainGame& g) { g.level->Moves = 4; },
         [&](TMainGame& g, const TActions&) {
             if (mode == GM_Normal && g.GameMode != GM_Normal && before.empty()) {
@@ -198,10 +198,10 @@ TEST_F(Match3PlayerTest, AToolBoughtInTheShopIsUsedWhenTheLevelGoesBadly) {
             } else if (mode != GM_Normal && g.GameMode == GM_Normal && after.empty()) {
                 after = BoardRecords(*g.level);
                 chainsAfter = g.InGameMoves;
+                g.fade = g.dFade = 1;   // the rest of the level is the other tests'
             }
             mode = g.GameMode;
         });
-    EXPECT_NE(o.state, -1) << "the level ended";
     ASSERT_FALSE(before.empty()) << "no tool was used";
     ASSERT_FALSE(after.empty());
     EXPECT_NE(before, after) << "the tool changed the board";
