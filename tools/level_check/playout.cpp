@@ -155,13 +155,14 @@ Game Player::Play(const TM3LevelPtr& lvl, int32_t levelId, uint32_t /*seed*/) {
 
 bool Player::Act() {
     // A power-up piece goes off when pressed and costs no move.
-    for (const auto& t : game_->GetAllTilesWithChipsList()) {
-        if (t->chip->isPowerUp() && game_->isChipAvailableAtTile(t) && t->chip->isDoingNothing()) {
-            t->chip->Destroy(0, DESTROY_Basic);
-            return true;
-        }
+    if (const auto t = PressablePowerUp(*game_)) {
+        t->chip->Destroy(0, DESTROY_Basic);
+        return true;
     }
-    const auto cells = BestChain();
+    auto cells = ChooseChain(*game_);
+    // Whatever the board's own search can still find, so the player never
+    // waits on a board the rules consider playable.
+    if (cells.empty()) cells = game_->FindHintPath(3);
     if (cells.size() < 3) return false;
     std::vector<TM3ChipPtr> chain;
     for (const auto& t : cells) chain.push_back(t->chip);
@@ -172,8 +173,14 @@ bool Player::Act() {
     return true;
 }
 
-std::vector<TM3TilePtr> Player::BestChain() {
-    const auto& level = game_->level;
+TM3TilePtr PressablePowerUp(const TM3Game& game) {
+    for (const auto& t : game.GetAllTilesWithChipsList())
+        if (t->chip->isPowerUp() && game.isChipAvailableAtTile(t) && t->chip->isDoingNothing()) return t;
+    return nullptr;
+}
+
+std::vector<TM3TilePtr> ChooseChain(TM3Game& game) {
+    const auto& level = game.level;
     std::vector<TM3TilePtr> best;
     int32_t bestScore = -1;
     if (!level) return best;
@@ -182,7 +189,7 @@ std::vector<TM3TilePtr> Player::BestChain() {
     std::vector<std::vector<int32_t>> seen(std::size_t(level->rows), std::vector<int32_t>(std::size_t(level->cols), 0));
     int32_t mark = 0;
     for (const auto& start : level->AllTiles()) {
-        if (!start->chip || start->chip->isPowerUp() || !game_->isChipAvailableAtTile(start)) continue;
+        if (!start->chip || start->chip->isPowerUp() || !game.isChipAvailableAtTile(start)) continue;
         if (seen[std::size_t(start->r)][std::size_t(start->c)]) continue;
         ++mark;
         std::vector<TM3TilePtr> group{start};
@@ -193,8 +200,8 @@ std::vector<TM3TilePtr> Player::BestChain() {
                     const int32_t r = group[k]->r + dr, c = group[k]->c + dc;
                     if (!level->isPositionProper(r, c) || seen[std::size_t(r)][std::size_t(c)] == mark) continue;
                     auto n = level->GetTileByPosition(r, c);
-                    if (!n || !n->chip || !game_->isChipAvailableAtTile(n) ||
-                        !game_->isChipMatch(n->chip, start->chip))
+                    if (!n || !n->chip || !game.isChipAvailableAtTile(n) ||
+                        !game.isChipMatch(n->chip, start->chip))
                         continue;
                     // A power-up piece may join several groups (its mark is
                     // per group); it never starts one.
@@ -218,7 +225,7 @@ std::vector<TM3TilePtr> Player::BestChain() {
         std::stable_sort(starts.begin(), starts.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t k = 0; k < starts.size() && k < kStartsPerGroup; ++k) {
-            auto path = ChainMatchFinder::FindMatches(game_.get(), starts[k].second, 0);
+            auto path = ChainMatchFinder::FindMatches(&game, starts[k].second, 0);
             if (path.size() < 3) continue;
             // The chain that clears the most (cells over uncleared ground or
             // under obstacles); among those, the longest.
@@ -232,11 +239,6 @@ std::vector<TM3TilePtr> Player::BestChain() {
             }
             if (best.size() == group.size()) break;
         }
-    }
-    if (best.empty()) {
-        // Whatever the board's own search can still find, so the player
-        // never waits on a board the rules consider playable.
-        best = game_->FindHintPath(3);
     }
     return best;
 }

@@ -14,6 +14,17 @@
 namespace levelcheck {
 
 enum class End { Won, OutOfMoves, NoChain, Stalled };
+
+// The simple player's choice on a quiet board, shared with the scripted
+// player that plays through the real screen. Both only read the board (the
+// chain search leaves its marks as it found them) and draw no random numbers.
+//
+// A power-up piece that can be set off now (pressing it costs no move), or null.
+TM3TilePtr PressablePowerUp(const TM3Game& game);
+// Of the longest chains the board's own chain search finds (a few starts per
+// group of touching matching pieces), the one over the most cells still to
+// clear, the longest among equals; empty when no group offers one.
+std::vector<TM3TilePtr> ChooseChain(TM3Game& game);
 const char* EndName(End e);
 
 struct Game {
@@ -59,7 +70,6 @@ private:
     Game Play(const TM3LevelPtr& lvl, int32_t levelId, uint32_t seed);
     // The player's next action on a quiet board; false when it has none.
     bool Act();
-    std::vector<TM3TilePtr> BestChain();
 
     TM3GamePtr game_;
     int32_t levelId_ = 0;

@@ -86,7 +86,9 @@ void TMainGame::_setupGame() {
     m3Game->ScreenLose = [this] {
         if (GameState == GS_Playing) LOSE();
     };
-    m3Game->ScreenIsPlaying = [this] { return GameState == GS_Playing; };
+    // A tool still out on the board is a move in progress: a board without
+    // chains is not given up until it has acted.
+    m3Game->ScreenIsPlaying = [this] { return GameState == GS_Playing && GameMode == GM_Normal; };
     m3Game->ScreenPowerUpCaption = [](float x, float y) { AddExtraCaption(x, y); };
     m3Game->ProfileLevelId = [] { return ProfileLevel(); };
     m3Game->ProfileAddScore = [](int32_t money) {
