@@ -20,6 +20,11 @@ void ApproachValue(float& value, float target, float step) {
     }
 }
 
+float CubicBezier(float a, float b, float c, float d, float t) {
+    const float u = 1 - t;
+    return a * u * u * u + 3 * b * t * u * u + 3 * c * u * t * t + d * t * t * t;
+}
+
 float Approached(float x, float target, float step) {
     if (x < target) return std::min(target, x + step);
     if (x > target) return std::max(target, x - step);

@@ -469,3 +469,12 @@ TRCMFilePtr LoadRCMFile(const std::string& path) {
     f->Load(path);
     return f;
 }
+
+int32_t ReadSaneCount(const TRCMFile& f, const std::string& key, int32_t limit,
+                      const std::string& who) {
+    const int32_t n = TruncToInt(f.getFloat(key));
+    if (n >= 0 && n <= limit) return n;
+    plat::DebugLog(who + ": \"" + key + "\" = " + std::to_string(n) +
+                   " is not a sane count; read as 0");
+    return 0;
+}

@@ -130,3 +130,7 @@ private:
 TRCMFilePtr NewRCMFile();
 // A new file on which Load(path) has been called.
 TRCMFilePtr LoadRCMFile(const std::string& path);
+// The count at `key` (truncated) when it lies in 0..limit. Anything else is a
+// broken file, not a figure: it reads as 0 and is logged under `who`, so a
+// broken count cannot stall loading.
+int32_t ReadSaneCount(const TRCMFile& f, const std::string& key, int32_t limit, const std::string& who);

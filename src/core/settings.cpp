@@ -121,25 +121,15 @@ void TSettings::SetVolumes() {
     if (GlobalSnd) GlobalSnd->setMusicVol(CountMusicVol());
 }
 
-void TSettings::SoundVolDown() {
-    soundVol = ClampVolume(soundVol - 1);
+void TSettings::StepVolume(float& volume, float step) {
+    volume = ClampVolume(volume + step);
     SetVolumes();
 }
 
-void TSettings::SoundVolUp() {
-    soundVol = ClampVolume(soundVol + 1);
-    SetVolumes();
-}
-
-void TSettings::MusicVolDown() {
-    musicVol = ClampVolume(musicVol - 1);
-    SetVolumes();
-}
-
-void TSettings::MusicVolUp() {
-    musicVol = ClampVolume(musicVol + 1);
-    SetVolumes();
-}
+void TSettings::SoundVolDown() { StepVolume(soundVol, -1); }
+void TSettings::SoundVolUp() { StepVolume(soundVol, 1); }
+void TSettings::MusicVolDown() { StepVolume(musicVol, -1); }
+void TSettings::MusicVolUp() { StepVolume(musicVol, 1); }
 
 void TSettings::goFullscreen() {
     fullscreen = 1;

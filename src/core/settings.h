@@ -50,6 +50,10 @@ public:
 
     // Puts every setting back to its default (no file access).
     void ResetToDefaults();
+
+private:
+    // One volume (sound or music) one notch up or down, kept in 0..10, and handed on.
+    void StepVolume(float& volume, float step);
 };
 
 // The settings the game runs with (the newest settings object); null before

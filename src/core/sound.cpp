@@ -26,6 +26,23 @@ int TableCount(const TRCMFile& f, const std::string& key) {
     return n;
 }
 
+// Every entry "globalSnd::<entry>k" (k from 1 to the count at
+// "globalSnd::<table>") as a new T, its id and its file (under DataRoot) read
+// here; `fill(file, entryPath, item)` reads the rest.
+template <class T, class Fill>
+void ReadSoundTable(const TRCMFile& f, const std::string& table, const std::string& entry,
+                    std::vector<std::shared_ptr<T>>& into, Fill fill) {
+    const int count = TableCount(f, "globalSnd::" + table);
+    for (int n = 1; n <= count; n++) {
+        const std::string base = "globalSnd::" + entry + std::to_string(n);
+        auto item = std::make_shared<T>();
+        item->id = f.getString(base + "::id");
+        item->url = DataRoot + f.getString(base + "::url");
+        fill(f, base, *item);
+        into.push_back(std::move(item));
+    }
+}
+
 std::string Pick(const std::string& prefix, int lo, int hi) {
     return prefix + std::to_string(plat::RandInt(lo, hi));
 }
@@ -80,35 +97,27 @@ void TGlobalSnd::_setupMusic() {
     std::string path = DataRoot + "data/sounds.txt";
     TRCMFilePtr f = LoadRCMFile(path);
     if (plat::FileType(path) != 1) plat::DebugLog("sound table not found, the game is silent: " + path);
-    int m = TableCount(*f, "globalSnd::musics");
-    for (int n = 1; n <= m; n++) {
-        std::string base = "globalSnd::music" + std::to_string(n);
-        auto md = std::make_shared<TMusicData>();
-        md->id = f->getString(base + "::id");
-        md->url = DataRoot + f->getString(base + "::url");
-        md->loop = TruncToInt(f->getFloat(base + "::loop"));
-        if (plat::FileType(md->url) != 1) plat::MessageBox(AppName, "NO FILE: " + md->url);
-        musics.push_back(std::move(md));
-    }
+    ReadSoundTable(*f, "musics", "music", musics,
+                   [](const TRCMFile& t, const std::string& base, TMusicData& md) {
+                       md.loop = TruncToInt(t.getFloat(base + "::loop"));
+                       if (plat::FileType(md.url) != 1)
+                           plat::MessageBox(AppName, "NO FILE: " + md.url);
+                   });
 }
 
 void TGlobalSnd::_setupSounds() {
     rainSnd = plat::LoadSound(DataRoot + "sfx/raining.ogg", true);
     if (!rainSnd) plat::DebugLog("NO SOUND: " + DataRoot + "sfx/raining.ogg");
     TRCMFilePtr f = LoadRCMFile(DataRoot + "data/sounds.txt");
-    int s = TableCount(*f, "globalSnd::sounds");
-    for (int n = 1; n <= s; n++) {
-        std::string base = "globalSnd::snd" + std::to_string(n);
-        auto sd = std::make_shared<TSoundData>();
-        sd->id = f->getString(base + "::id");
-        sd->url = DataRoot + f->getString(base + "::url");
-        float v = f->getFloat(base + "::vol");
-        sd->vol = v != 0 ? v : 1;
-        sd->snd = plat::LoadSound(sd->url, false);
-        if (!sd->snd)
-            plat::DebugLog("NO SOUND: " + sd->url + "  FILETYPE: " + std::to_string(plat::FileType(sd->url)));
-        sounds.push_back(std::move(sd));
-    }
+    ReadSoundTable(*f, "sounds", "snd", sounds,
+                   [](const TRCMFile& t, const std::string& base, TSoundData& sd) {
+                       const float v = t.getFloat(base + "::vol");
+                       sd.vol = v != 0 ? v : 1;
+                       sd.snd = plat::LoadSound(sd.url, false);
+                       if (!sd.snd)
+                           plat::DebugLog("NO SOUND: " + sd.url +
+                                          "  FILETYPE: " + std::to_string(plat::FileType(sd.url)));
+                   });
 }
 
 void TGlobalSnd::_setupExctMusic(int32_t n) {

@@ -43,6 +43,12 @@ std::size_t SkipCtl(std::string_view s) {
     return i;
 }
 
+// Steps i over a '+' or '-' standing at text[i]; true for a '-'.
+bool SkipSign(std::string_view text, std::size_t& i) {
+    if (i >= text.size() || (text[i] != '+' && text[i] != '-')) return false;
+    return text[i++] == '-';
+}
+
 // Length in bytes of `quote` when it is exactly one character standing at
 // text[i], else 0. Quotes are single characters; longer strings never match.
 std::size_t QuoteAt(std::string_view text, std::size_t i, std::string_view quote) {
@@ -126,11 +132,7 @@ std::string FormatG9(float value) {
 
 double ParseNumberPrefix(std::string_view text) {
     std::size_t i = SkipCtl(text);
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = SkipSign(text, i);
     const std::size_t mantStart = i;
     std::size_t digits = 0;
     // Decimal position of the first non-zero digit, used only to tell an
@@ -157,11 +159,7 @@ double ParseNumberPrefix(std::string_view text) {
     long long exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
-        bool expNeg = false;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            expNeg = text[j] == '-';
-            ++j;
-        }
+        const bool expNeg = SkipSign(text, j);
         if (j < text.size() && IsDigit(text[j])) {
             while (j < text.size() && IsDigit(text[j])) {
                 if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
@@ -197,11 +195,7 @@ float ParseFloatPrefix(std::string_view text) {
 
 int ParseIntPrefix(std::string_view text) {
     std::size_t i = SkipCtl(text);
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    const bool negative = SkipSign(text, i);
     long long v = 0;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
         v = v * 10 + (text[i] - '0');

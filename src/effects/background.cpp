@@ -165,33 +165,10 @@ void TBackground::Begin(int32_t ms) {
 
 // ---------------------------------------------------------------- the plain kinds
 
-void TBackgroundTown1::Setup() {
-    SetupBasics("gfx/backgrounds/Town1-0.jpg", "gfx/backgrounds/Town1-1.png");
+void TBackgroundPlain::Setup() {
+    SetupBasics("gfx/backgrounds/" + name_ + "-0.jpg", "gfx/backgrounds/" + name_ + "-1.png");
     SetupClouds();
 }
-void TBackgroundTown1::Draw() { TBackground::Draw(); }
-void TBackgroundTown1::update() { _updateBasics(); }
-
-void TBackgroundPraire::Setup() {
-    SetupBasics("gfx/backgrounds/Praire1-0.jpg", "gfx/backgrounds/Praire1-1.png");
-    SetupClouds();
-}
-void TBackgroundPraire::Draw() { TBackground::Draw(); }
-void TBackgroundPraire::update() { _updateBasics(); }
-
-void TBackgroundTown2::Setup() {
-    SetupBasics("gfx/backgrounds/Town2-0.jpg", "gfx/backgrounds/Town2-1.png");
-    SetupClouds();
-}
-void TBackgroundTown2::Draw() { TBackground::Draw(); }
-void TBackgroundTown2::update() { _updateBasics(); }
-
-void TBackgroundTown3::Setup() {
-    SetupBasics("gfx/backgrounds/Town3-0.jpg", "gfx/backgrounds/Town3-1.png");
-    SetupClouds();
-}
-void TBackgroundTown3::Draw() { TBackground::Draw(); }
-void TBackgroundTown3::update() { _updateBasics(); }
 
 // ---------------------------------------------------------------- train
 
@@ -338,20 +315,33 @@ void TBackgroundForest::update() {
 
 // ---------------------------------------------------------------- TCloud
 
+void TDriftingCloud::Start(int32_t pic, float speed, float py, float scale, float turn,
+                           float width) {
+    n = pic;
+    ax = speed;
+    y = py;
+    s = scale;
+    rSpeed = turn;
+    MinX = int32_t(-(171 + width * s * 0.5f + 5));
+    MaxX = int32_t(1366 + width * s * 0.5f + 5);
+    x = float(Rand(MinX + 1, MaxX - 1));
+    a = Rnd(0.25f, 0.4f);
+}
+
+void TDriftingCloud::move() {
+    x += ax * FrameDelta;
+    rot += rSpeed * FrameDelta;
+    while (rot >= 360) rot -= 360;
+    while (rot < 0) rot += 360;
+    if (x > float(MaxX)) x = float(MinX);
+}
+
 TCloudPtr TCloud::CreateNew(int32_t n, float ax, float y, float s, float rSpeed) {
     auto c = std::make_shared<TCloud>();
-    c->n = n;
-    c->ax = ax;
-    c->y = y;
-    c->s = s;
-    c->rSpeed = rSpeed;
     float w = 0;
     if (n >= 0 && n < int32_t(BackdropCloudImages.size()))
         w = float(plat::ImageWidth(BackdropCloudImages[size_t(n)]));
-    c->MinX = int32_t(-(171 + w * s * 0.5f + 5));
-    c->MaxX = int32_t(1366 + w * s * 0.5f + 5);
-    c->x = float(Rand(c->MinX + 1, c->MaxX - 1));
-    c->a = Rnd(0.25f, 0.4f);
+    c->Start(n, ax, y, s, rSpeed, w);
     return c;
 }
 
@@ -364,11 +354,7 @@ void TCloud::draw() {
         plat::SetRotation(rot);
         plat::DrawImage(BackdropCloudImages[size_t(n)], x, y);
     }
-    x += ax * FrameDelta;
-    rot += rSpeed * FrameDelta;
-    while (rot >= 360) rot -= 360;
-    while (rot < 0) rot += 360;
-    if (x > float(MaxX)) x = float(MinX);
+    move();
 }
 
 // ---------------------------------------------------------------- TBackWater
@@ -477,28 +463,36 @@ void TBackSmoke::draw() {
 // ---------------------------------------------------------------- the singletons
 
 namespace {
-std::shared_ptr<TBackgroundTown1> gTown1;
-std::shared_ptr<TBackgroundPraire> gPraire;
-std::shared_ptr<TBackgroundTown2> gTown2;
+std::shared_ptr<TBackgroundPlain> gTown1;
+std::shared_ptr<TBackgroundPlain> gPraire;
+std::shared_ptr<TBackgroundPlain> gTown2;
 std::shared_ptr<TBackgroundTrain> gTrain;
-std::shared_ptr<TBackgroundTown3> gTown3;
+std::shared_ptr<TBackgroundPlain> gTown3;
 std::shared_ptr<TBackgroundForest> gForest;
 
-template <class T>
-std::shared_ptr<T> GetOrMake(std::shared_ptr<T>& slot) {
+template <class T, class... Args>
+std::shared_ptr<T> GetOrMake(std::shared_ptr<T>& slot, Args&&... args) {
     if (!slot) {
-        slot = std::make_shared<T>();
+        slot = std::make_shared<T>(std::forward<Args>(args)...);
         slot->Setup();
     }
     return slot;
 }
 }  // namespace
 
-std::shared_ptr<TBackgroundTown1> GetTown1Background() { return GetOrMake(gTown1); }
-std::shared_ptr<TBackgroundPraire> GetPraireBackground() { return GetOrMake(gPraire); }
-std::shared_ptr<TBackgroundTown2> GetTown2Background() { return GetOrMake(gTown2); }
+std::shared_ptr<TBackgroundPlain> GetTown1Background() {
+    return GetOrMake(gTown1, "Town1");
+}
+std::shared_ptr<TBackgroundPlain> GetPraireBackground() {
+    return GetOrMake(gPraire, "Praire1");
+}
+std::shared_ptr<TBackgroundPlain> GetTown2Background() {
+    return GetOrMake(gTown2, "Town2");
+}
 std::shared_ptr<TBackgroundTrain> GetTrainBackground() { return GetOrMake(gTrain); }
-std::shared_ptr<TBackgroundTown3> GetTown3Background() { return GetOrMake(gTown3); }
+std::shared_ptr<TBackgroundPlain> GetTown3Background() {
+    return GetOrMake(gTown3, "Town3");
+}
 std::shared_ptr<TBackgroundForest> GetForestBackground() { return GetOrMake(gForest); }
 
 TBackgroundPtr GetBackgroundForLevel(int32_t levelId) {

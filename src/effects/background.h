@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/platform.h"
@@ -64,32 +65,16 @@ public:
 };
 using TBackgroundPtr = std::shared_ptr<TBackground>;
 
-class TBackgroundTown1 : public TBackground {
+// The towns and the prairie: a back and a foreground picture under a
+// drifting sky, nothing of their own.
+class TBackgroundPlain : public TBackground {
 public:
+    // name: the pictures are gfx/backgrounds/<name>-0.jpg (back) and -1.png.
+    explicit TBackgroundPlain(std::string name) : name_(std::move(name)) {}
     virtual void Setup();
-    void Draw() override;
-    void update() override;
-};
 
-class TBackgroundPraire : public TBackground {
-public:
-    virtual void Setup();
-    void Draw() override;
-    void update() override;
-};
-
-class TBackgroundTown2 : public TBackground {
-public:
-    virtual void Setup();
-    void Draw() override;
-    void update() override;
-};
-
-class TBackgroundTown3 : public TBackground {
-public:
-    virtual void Setup();
-    void Draw() override;
-    void update() override;
+private:
+    std::string name_;
 };
 
 // The landscape scrolls past the carriage window; the carriage jolts.
@@ -128,18 +113,29 @@ public:
     void update() override;
 };
 
-// One drifting cloud (sky clouds of the backdrops, sand clouds of the menu look).
-class TCloud {
+// How every cloud of the game moves: it drifts right and turns, and past
+// MaxX it jumps back to MinX, both out of sight in a wide window.
+class TDriftingCloud {
 public:
     float x = 0, y = 0;
     float ax = 0;        // horizontal speed per frame
     float a = 1;         // alpha
     float s = 1;         // scale
-    int32_t n = 0;       // index into BackdropCloudImages
+    int32_t n = 0;       // index into the owner's cloud pictures
     float rSpeed = 0;    // degrees per frame
-    float rot = 0;
+    float rot = 0;       // kept in 0..360
     int32_t MaxX = 0, MinX = 0;   // past MaxX it wraps to MinX
 
+    // Sets it going with picture n (width: that picture's, 0 without one),
+    // at a random place of its range and a random faint alpha.
+    void Start(int32_t n, float ax, float y, float s, float rSpeed, float width);
+    // One frame of drifting and turning.
+    void move();
+};
+
+// One sky cloud of the backdrops (or a sand cloud of the title screen's).
+class TCloud : public TDriftingCloud {
+public:
     virtual ~TCloud() = default;
     // Draws, then moves on.
     virtual void draw();
@@ -196,11 +192,11 @@ struct TWaterSpout { float sx, sy, ex, ey; };
 extern std::array<TWaterSpout, 10> WaterSpouts;
 
 // Get-or-create, one object per kind for the whole run.
-std::shared_ptr<TBackgroundTown1> GetTown1Background();
-std::shared_ptr<TBackgroundPraire> GetPraireBackground();
-std::shared_ptr<TBackgroundTown2> GetTown2Background();
+std::shared_ptr<TBackgroundPlain> GetTown1Background();
+std::shared_ptr<TBackgroundPlain> GetPraireBackground();
+std::shared_ptr<TBackgroundPlain> GetTown2Background();
 std::shared_ptr<TBackgroundTrain> GetTrainBackground();
-std::shared_ptr<TBackgroundTown3> GetTown3Background();
+std::shared_ptr<TBackgroundPlain> GetTown3Background();
 std::shared_ptr<TBackgroundForest> GetForestBackground();
 // The backdrop of a level id: 1-7 town, 8-16 prairie, 17-27 second town,
 // 28-36 train, 37-47 third town, 48-53 forest, anything else the first town.

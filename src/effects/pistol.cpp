@@ -15,12 +15,10 @@ const TStateReset kStateReset{StateLayer::Effects, [] { PistolImages.fill(nullpt
 
 void LoadPistolImages() {
     if (!PistolImages[0]) {
-        PistolImages[0] = LoadImg(DataRoot + "gfx/gui/mainMenu/pistol-1.png");
-        SetImgHandle(PistolImages[0], 158, 141);
+        PistolImages[0] = LoadImgHandled(DataRoot + "gfx/gui/mainMenu/pistol-1.png", 158, 141);
     }
     if (!PistolImages[1]) {
-        PistolImages[1] = LoadImg(DataRoot + "gfx/gui/mainMenu/pistol-2.png");
-        SetImgHandle(PistolImages[1], 170, 141);
+        PistolImages[1] = LoadImgHandled(DataRoot + "gfx/gui/mainMenu/pistol-2.png", 170, 141);
     }
 }
 

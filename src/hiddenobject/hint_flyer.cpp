@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/sound.h"
 #include "effects/particles.h"
 #include "platform/platform.h"
@@ -12,17 +13,6 @@
 std::shared_ptr<TParticlePackage> HintFlyerPackage;
 
 const TStateReset kStateReset{StateLayer::Rules, [] { HintFlyerPackage.reset(); }};
-
-namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
-
-float Bezier(float a, float b, float c, float d, float t) {
-    const float u = 1 - t;
-    return a * u * u * u + 3 * b * t * u * u + 3 * c * u * t * t + d * t * t * t;
-}
-
-}  // namespace
 
 THintFlyerPtr NewHintFlyer(const THOPtr& object, float x, float y) {
     auto f = std::make_shared<THintFlyer>();
@@ -65,9 +55,9 @@ void THintFlyer::_update_Start() {
         return;
     }
     per = std::min(1.f, per + 0.01f * FrameDelta);
-    p = std::sin(90.f * per * kPi / 180.f);
-    x = Bezier(x1, mx1, mx2, x2, p);
-    y = Bezier(y1, my1, my2, y2, p);
+    p = EaseSin(per);
+    x = CubicBezier(x1, mx1, mx2, x2, p);
+    y = CubicBezier(y1, my1, my2, y2, p);
     Generate();
     lastX = x;
     lastY = y;

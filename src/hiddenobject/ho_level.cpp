@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/rcm.h"
 #include "core/strutil.h"
 #include "core/textfile.h"
@@ -12,8 +13,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
-float SinD(float deg) { return std::sin(deg * kPi / 180.f); }
-float CosD(float deg) { return std::cos(deg * kPi / 180.f); }
 
 // Bounds on counts read from a file, so a broken count cannot stall loading.
 constexpr int32_t kMaxObjects = 500;
@@ -33,13 +32,6 @@ int32_t Count(const TRCMFile& f, const std::string& key, int32_t most) {
 
 bool HasGroup(const TRCMFile& f, const std::string& group) {
     return f.getGroup(SplitString(group + "::-", "::")) != nullptr;
-}
-
-void Approach(float& value, float target, float step) {
-    if (value < target)
-        value = std::min(target, value + step);
-    else if (value > target)
-        value = std::max(target, value - step);
 }
 
 // A picture of the scene; a missing or undecodable one is noted once in the
@@ -81,10 +73,10 @@ THO::THO() {
     if (plat::RandInt(0, 1) == 1) p = -p;
 }
 
-float THO::SwingAngle() const { return RotationSize * SinD(90.f * p); }
+float THO::SwingAngle() const { return RotationSize * EaseSin(p); }
 
 void THO::_updateRotation() {
-    Approach(p, dp, RotationSpeed * FrameDelta);
+    ApproachValue(p, dp, RotationSpeed * FrameDelta);
     if (p == dp) dp = dp == -1 ? 1.f : -1.f;
 }
 
@@ -94,7 +86,7 @@ void THO::drawRotated() {
     const float d = std::sqrt(hx * hx + hy * hy);
     const float a = std::atan2(hy, hx) * 180.f / kPi;
     plat::SetRotation(angle);
-    DrawImg(img, float(x) + hx - d * CosD(a + angle), float(y) + hy - d * SinD(a + angle));
+    DrawImg(img, float(x) + hx - d * CosDeg(a + angle), float(y) + hy - d * SinDeg(a + angle));
     plat::SetRotation(0);
 }
 
@@ -109,7 +101,7 @@ void THO::draw() {
         drawRotated();
         return;
     }
-    Approach(la, dla, 0.025f * FrameDelta);
+    ApproachValue(la, dla, 0.025f * FrameDelta);
     if (la == dla) {
         if (dla == 1) {
             dla = 0;
@@ -167,7 +159,7 @@ void THOLight::draw() {
     plat::SetRotation(0);
     plat::SetColor(255, 255, 255);
     DrawImg(img, float(x), float(y));
-    Approach(alpha, dAlpha, speed * FrameDelta);
+    ApproachValue(alpha, dAlpha, speed * FrameDelta);
     if (alpha == dAlpha) dAlpha = dAlpha == 0 ? 1.f : 0.f;
 }
 

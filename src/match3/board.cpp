@@ -35,23 +35,8 @@ constexpr int32_t kMaxKinds = 1000;
 // A catalogue without frames this long is broken.
 constexpr int32_t kMaxFrames = 4096;
 
-int32_t ReadKindCount(const TRCMFile& f, const std::string& key, const std::string& path) {
-    const int32_t n = TruncToInt(f.getFloat(key));
-    if (n < 0 || n > kMaxKinds) {
-        plat::DebugLog("match-3 kinds: \"" + key + "\" = " + std::to_string(n) + " in " + path +
-                       " is not a sane count; no kinds read");
-        return 0;
-    }
-    return n;
-}
-
 int32_t ReadFrameCount(const TRCMFile& f, const std::string& key) {
-    const int32_t n = TruncToInt(f.getFloat(key));
-    if (n < 0 || n > kMaxFrames) {
-        plat::DebugLog("match-3 kinds: \"" + key + "\" = " + std::to_string(n) + " refused");
-        return 0;
-    }
-    return n;
+    return ReadSaneCount(f, key, kMaxFrames, "match-3 kinds");
 }
 
 // A draw scale pair: both 1 when the first value is 0 or missing.
@@ -66,6 +51,83 @@ TImgPtr LoadKindPicture(const std::string& path, int32_t queued, int32_t deferre
     TImgPtr img = LoadImg(path, plat::IMG_DEFAULT, queued, deferred);
     MidHandleImg(img);
     return img;
+}
+
+// Reads every entry "<table>::<entry>k" (k from 1 to "<table>::i") of the kind
+// catalogue at `path` into a new kind owned by `owner`, appended to `into`.
+// The fields every kind has are read here; `fill(file, entryPath, kind)` reads
+// the kind's own.
+template <class Kind, class Fill>
+void ReadKinds(const std::string& path, const std::string& table, const std::string& entry,
+               const std::weak_ptr<TM3Game>& owner, std::vector<std::shared_ptr<Kind>>& into,
+               Fill fill) {
+    auto f = LoadRCMFile(path);
+    const int32_t n = ReadSaneCount(*f, table + "::i", kMaxKinds, "match-3 kinds in " + path);
+    for (int32_t k = 1; k <= n; ++k) {
+        const std::string p = table + "::" + entry + std::to_string(k);
+        auto kind = std::make_shared<Kind>();
+        kind->myM3Game = owner;
+        kind->id = TruncToInt(f->getFloat(p + "::id"));
+        ReadDrawScale(*f, p + "::DrawScale", kind->dsx, kind->dsy);
+        fill(*f, p, *kind);
+        into.push_back(kind);
+    }
+}
+
+// A piece kind's own fields: colour, resource, and its still picture (with
+// shadow) or its animation frames and animations.
+void ReadChipLook(const TRCMFile& f, const std::string& p, TM3ChipData& kind, int32_t queued,
+                  int32_t deferred) {
+    kind.r = TruncToInt(f.getFloat(p + "::rgb", 0));
+    kind.g = TruncToInt(f.getFloat(p + "::rgb", 1));
+    kind.b = TruncToInt(f.getFloat(p + "::rgb", 2));
+    kind.resIndex = TruncToInt(f.getFloat(p + "::res"));
+    kind.resValue = TruncToInt(f.getFloat(p + "::resQuantity"));
+    const std::string still = f.getString(p + "::gfx");
+    if (!still.empty()) {
+        kind.gfxPaths.push_back(M3KindPicturePath(still));
+        kind.gfx.push_back(LoadKindPicture(kind.gfxPaths.back(), queued, deferred));
+        const std::string shadow = f.getString(p + "::gfxShadow");
+        if (!shadow.empty()) {
+            kind.shadowPaths.push_back(M3KindPicturePath(shadow));
+            kind.gfxShadow.push_back(LoadKindPicture(kind.shadowPaths.back(), queued, deferred));
+        }
+    } else if (const int32_t animCount = ReadFrameCount(f, p + "::anims::i"); animCount > 0) {
+        const std::string a = p + "::anims::";
+        const int32_t frames = ReadFrameCount(f, a + "allFrames::i");
+        DevLog("Len: " + std::to_string(frames));
+        for (int32_t i = 1; i <= frames; ++i) {
+            kind.gfxPaths.push_back(
+                M3KindPicturePath(f.getString(a + "allFrames::Frame" + std::to_string(i))));
+            kind.gfx.push_back(LoadKindPicture(kind.gfxPaths.back(), queued, deferred));
+        }
+        if (TruncToInt(f.getFloat(a + "allFrames::haveGFXShadows")) != 0) {
+            const int32_t shadows = ReadFrameCount(f, a + "allShadowFrames::i");
+            for (int32_t i = 1; i <= shadows; ++i) {
+                kind.shadowPaths.push_back(M3KindPicturePath(
+                    f.getString(a + "allShadowFrames::Frame" + std::to_string(i))));
+                kind.gfxShadow.push_back(
+                    LoadKindPicture(kind.shadowPaths.back(), queued, deferred));
+            }
+        }
+        for (int32_t i = 1; i <= animCount; ++i) {
+            const std::string ap = a + "anim" + std::to_string(i);
+            auto anim = std::make_shared<TM3AnimData>();
+            anim->id = TruncToInt(f.getFloat(ap + "::id"));
+            const int32_t len = ReadFrameCount(f, ap + "::frames");
+            for (int32_t j = 0; j < len; ++j) {
+                const int32_t fr = TruncToInt(f.getFloat(ap + "::frame", j)) - 1;
+                if (fr < 0 || fr >= int32_t(kind.gfx.size()))
+                    plat::DebugLog("match-3 kinds: piece " + std::to_string(kind.id) +
+                                   " animation " + std::to_string(anim->id) + " names frame " +
+                                   std::to_string(fr + 1) + ", which it does not have");
+                anim->frame.push_back(fr);
+                anim->frameTime.push_back(TruncToInt(f.getFloat(ap + "::framesTime", j)));
+            }
+            kind.anims.push_back(anim);
+        }
+        kind.standardAnim = TruncToInt(f.getFloat(a + "standardAnim"));
+    }
 }
 
 }  // namespace
@@ -154,112 +216,40 @@ void TM3Game::LoadM3Settings(const std::string& path) {
 }
 
 void TM3Game::LoadM3Tiles(const std::string& path, int32_t queued, int32_t deferred) {
-    auto f = LoadRCMFile(path);
-    const int32_t n = ReadKindCount(*f, "tiles::i", path);
-    auto self = weak_from_this();
-    for (int32_t k = 1; k <= n; ++k) {
-        const std::string p = "tiles::tile" + std::to_string(k);
-        auto kind = std::make_shared<TM3TileData>();
-        kind->myM3Game = self;
-        kind->id = TruncToInt(f->getFloat(p + "::id"));
-        kind->gfxPath = M3KindPicturePath(f->getString(p + "::gfx"));
-        kind->youngerId = TruncToInt(f->getFloat(p + "::YoungerTile"));
-        kind->olderId = TruncToInt(f->getFloat(p + "::OlderTile"));
-        if (!kind->gfxPath.empty()) {
-            kind->gfx = LoadImg(kind->gfxPath, plat::IMG_DEFAULT, queued, deferred);
-            const float handleX = f->getFloat(p + "::handle", 0);
-            const float handleY = f->getFloat(p + "::handle", 1);
-            if (handleX == 0)
-                MidHandleImg(kind->gfx);
-            else
-                SetImgHandle(kind->gfx, handleX, handleY);
-        }
-        ReadDrawScale(*f, p + "::DrawScale", kind->dsx, kind->dsy);
-        tilesList.push_back(kind);
-    }
+    ReadKinds(path, "tiles", "tile", weak_from_this(), tilesList,
+              [&](const TRCMFile& f, const std::string& p, TM3TileData& kind) {
+                  kind.gfxPath = M3KindPicturePath(f.getString(p + "::gfx"));
+                  kind.youngerId = TruncToInt(f.getFloat(p + "::YoungerTile"));
+                  kind.olderId = TruncToInt(f.getFloat(p + "::OlderTile"));
+                  if (kind.gfxPath.empty()) return;
+                  kind.gfx = LoadImg(kind.gfxPath, plat::IMG_DEFAULT, queued, deferred);
+                  const float handleX = f.getFloat(p + "::handle", 0);
+                  const float handleY = f.getFloat(p + "::handle", 1);
+                  if (handleX == 0)
+                      MidHandleImg(kind.gfx);
+                  else
+                      SetImgHandle(kind.gfx, handleX, handleY);
+              });
     Init_TilesYoungerAndOlder();
 }
 
 void TM3Game::LoadM3Chips(const std::string& path, int32_t queued, int32_t deferred) {
-    auto f = LoadRCMFile(path);
-    const int32_t n = ReadKindCount(*f, "chips::i", path);
-    auto self = weak_from_this();
-    for (int32_t k = 1; k <= n; ++k) {
-        const std::string p = "chips::chip" + std::to_string(k);
-        auto kind = std::make_shared<TM3ChipData>();
-        kind->myM3Game = self;
-        kind->id = TruncToInt(f->getFloat(p + "::id"));
-        kind->r = TruncToInt(f->getFloat(p + "::rgb", 0));
-        kind->g = TruncToInt(f->getFloat(p + "::rgb", 1));
-        kind->b = TruncToInt(f->getFloat(p + "::rgb", 2));
-        kind->resIndex = TruncToInt(f->getFloat(p + "::res"));
-        kind->resValue = TruncToInt(f->getFloat(p + "::resQuantity"));
-        ReadDrawScale(*f, p + "::DrawScale", kind->dsx, kind->dsy);
-        const std::string still = f->getString(p + "::gfx");
-        if (!still.empty()) {
-            kind->gfxPaths.push_back(M3KindPicturePath(still));
-            kind->gfx.push_back(LoadKindPicture(kind->gfxPaths.back(), queued, deferred));
-            const std::string shadow = f->getString(p + "::gfxShadow");
-            if (!shadow.empty()) {
-                kind->shadowPaths.push_back(M3KindPicturePath(shadow));
-                kind->gfxShadow.push_back(LoadKindPicture(kind->shadowPaths.back(), queued, deferred));
-            }
-        } else if (const int32_t animCount = ReadFrameCount(*f, p + "::anims::i"); animCount > 0) {
-            const std::string a = p + "::anims::";
-            const int32_t frames = ReadFrameCount(*f, a + "allFrames::i");
-            DevLog("Len: " + std::to_string(frames));
-            for (int32_t i = 1; i <= frames; ++i) {
-                kind->gfxPaths.push_back(M3KindPicturePath(f->getString(a + "allFrames::Frame" + std::to_string(i))));
-                kind->gfx.push_back(LoadKindPicture(kind->gfxPaths.back(), queued, deferred));
-            }
-            if (TruncToInt(f->getFloat(a + "allFrames::haveGFXShadows")) != 0) {
-                const int32_t shadows = ReadFrameCount(*f, a + "allShadowFrames::i");
-                for (int32_t i = 1; i <= shadows; ++i) {
-                    kind->shadowPaths.push_back(
-                        M3KindPicturePath(f->getString(a + "allShadowFrames::Frame" + std::to_string(i))));
-                    kind->gfxShadow.push_back(LoadKindPicture(kind->shadowPaths.back(), queued, deferred));
-                }
-            }
-            for (int32_t i = 1; i <= animCount; ++i) {
-                const std::string ap = a + "anim" + std::to_string(i);
-                auto anim = std::make_shared<TM3AnimData>();
-                anim->id = TruncToInt(f->getFloat(ap + "::id"));
-                const int32_t len = ReadFrameCount(*f, ap + "::frames");
-                for (int32_t j = 0; j < len; ++j) {
-                    const int32_t fr = TruncToInt(f->getFloat(ap + "::frame", j)) - 1;
-                    if (fr < 0 || fr >= int32_t(kind->gfx.size()))
-                        plat::DebugLog("match-3 kinds: piece " + std::to_string(kind->id) + " animation " +
-                                       std::to_string(anim->id) + " names frame " + std::to_string(fr + 1) +
-                                       ", which it does not have");
-                    anim->frame.push_back(fr);
-                    anim->frameTime.push_back(TruncToInt(f->getFloat(ap + "::framesTime", j)));
-                }
-                kind->anims.push_back(anim);
-            }
-            kind->standardAnim = TruncToInt(f->getFloat(a + "standardAnim"));
-        }
-        chipsList.push_back(kind);
-    }
+    ReadKinds(path, "chips", "chip", weak_from_this(), chipsList,
+              [&](const TRCMFile& f, const std::string& p, TM3ChipData& kind) {
+                  ReadChipLook(f, p, kind, queued, deferred);
+              });
 }
 
 void TM3Game::LoadM3Obstacles(const std::string& path, int32_t queued, int32_t deferred) {
-    auto f = LoadRCMFile(path);
-    const int32_t n = ReadKindCount(*f, "obstacles::i", path);
-    auto self = weak_from_this();
-    for (int32_t k = 1; k <= n; ++k) {
-        const std::string p = "obstacles::obst" + std::to_string(k);
-        auto kind = std::make_shared<TM3Obstacle>();
-        kind->myM3Game = self;
-        kind->id = TruncToInt(f->getFloat(p + "::id"));
-        kind->gfxPath = M3KindPicturePath(f->getString(p + "::gfx"));
-        kind->gfx = LoadKindPicture(kind->gfxPath, queued, deferred);
-        kind->LowerId = TruncToInt(f->getFloat(p + "::LowerObstacle"));
-        kind->HigherId = TruncToInt(f->getFloat(p + "::HigherObstacle"));
-        kind->Typ = TruncToInt(f->getFloat(p + "::type"));
-        kind->isNonMatch = TruncToInt(f->getFloat(p + "::isNonMatch"));
-        ReadDrawScale(*f, p + "::DrawScale", kind->dsx, kind->dsy);
-        obstaclesList.push_back(kind);
-    }
+    ReadKinds(path, "obstacles", "obst", weak_from_this(), obstaclesList,
+              [&](const TRCMFile& f, const std::string& p, TM3Obstacle& kind) {
+                  kind.gfxPath = M3KindPicturePath(f.getString(p + "::gfx"));
+                  kind.gfx = LoadKindPicture(kind.gfxPath, queued, deferred);
+                  kind.LowerId = TruncToInt(f.getFloat(p + "::LowerObstacle"));
+                  kind.HigherId = TruncToInt(f.getFloat(p + "::HigherObstacle"));
+                  kind.Typ = TruncToInt(f.getFloat(p + "::type"));
+                  kind.isNonMatch = TruncToInt(f.getFloat(p + "::isNonMatch"));
+              });
     Init_ObstaclesHigherAndLower();
 }
 

@@ -135,13 +135,15 @@ std::shared_ptr<TChestEffect> TChestEffect::CreateNew(int32_t n, float x, float 
     return e;
 }
 
-void TChainEffect::update() {
-    FadeOut(*this, 0.7f, 0.3f);
+void TThrownEffect::Fly(float fadeFrom, float fadeSpan) {
+    FadeOut(*this, fadeFrom, fadeSpan);
     x += ax * FrameDelta;
     y += ay * FrameDelta;
     ay += kGravity * FrameDelta;
     rot += rotSpeed * FrameDelta;
 }
+
+void TChainEffect::update() { Fly(0.7f, 0.3f); }
 
 std::shared_ptr<TChainEffect> TChainEffect::CreateNew(int32_t n, float x, float y, int32_t delay, int32_t life,
                                                       float angle, float flip) {
@@ -169,13 +171,7 @@ void TCrashedTilePart::DrawNormal() {
     plat::SetAlpha(1);
 }
 
-void TCrashedTilePart::update() {
-    FadeOut(*this, 0.5f, 0.5f);
-    x += ax * FrameDelta;
-    y += ay * FrameDelta;
-    ay += kGravity * FrameDelta;
-    rot += rotSpeed * FrameDelta;
-}
+void TCrashedTilePart::update() { Fly(0.5f, 0.5f); }
 
 // ------------------------------------------------------------------ pictures and presets
 

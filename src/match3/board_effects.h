@@ -59,23 +59,30 @@ public:
                                                    int32_t dir);
 };
 
-class TChainEffect : public TGameBoardEffect {
+// A piece thrown off the board: it flies under gravity, spinning.
+class TThrownEffect : public TGameBoardEffect {
 public:
     float ax = 0, ay = 0;
     float rotSpeed = 0;
 
+protected:
+    // One frame of flight, fading out late in its life (from, span: the
+    // fade line's anchor and length in life progress).
+    void Fly(float fadeFrom, float fadeSpan);
+};
+
+class TChainEffect : public TThrownEffect {
+public:
     void update() override;
     // Thrown at angle degrees with 4 or 5 pixels per frame.
     static std::shared_ptr<TChainEffect> CreateNew(int32_t n, float x, float y, int32_t delay, int32_t life,
                                                    float angle, float flip);
 };
 
-class TCrashedTilePart : public TGameBoardEffect {
+class TCrashedTilePart : public TThrownEffect {
 public:
     plat::Image myImg;
     float DrawX = 0, DrawY = 0, DrawW = 0, DrawH = 0;   // source rectangle in myImg
-    float ax = 0, ay = 0;
-    float rotSpeed = 0;
 
     void DrawNormal() override;
     void update() override;

@@ -20,13 +20,7 @@ constexpr int32_t kMaxCharacterAnims = 256;
 constexpr int32_t kMaxCharacterPictures = 4096;   // per kind, all animations and directions
 
 int32_t ReadBoundedCount(const TRCMFile& f, const std::string& key, int32_t limit, const std::string& path) {
-    const int32_t n = TruncToInt(f.getFloat(key));
-    if (n < 0 || n > limit) {
-        plat::DebugLog("match-3 characters: \"" + key + "\" = " + std::to_string(n) + " in " + path +
-                       " is not a sane count; read as 0");
-        return 0;
-    }
-    return n;
+    return ReadSaneCount(f, key, limit, "match-3 characters in " + path);
 }
 
 std::string AnimKey(int32_t a) { return "character::anim" + std::to_string(a); }

@@ -259,11 +259,11 @@ bool TM3Chip::_update_STATE_Fall() {
     return false;
 }
 
-bool TM3Chip::_update_STATE_Fall_Left() {
+bool TM3Chip::_fallSideways(float dir) {
     auto game = Game();
     const float speed = game ? game->speedFallChip : 0.f;
     ady += speed * FrameDelta;
-    adx -= speed * FrameDelta;
+    adx += dir * speed * FrameDelta;
     if (ady > 0) {
         ady = adx = 0;
         return true;
@@ -271,17 +271,8 @@ bool TM3Chip::_update_STATE_Fall_Left() {
     return false;
 }
 
-bool TM3Chip::_update_STATE_Fall_Right() {
-    auto game = Game();
-    const float speed = game ? game->speedFallChip : 0.f;
-    ady += speed * FrameDelta;
-    adx += speed * FrameDelta;
-    if (ady > 0) {
-        ady = adx = 0;
-        return true;
-    }
-    return false;
-}
+bool TM3Chip::_update_STATE_Fall_Left() { return _fallSideways(-1); }
+bool TM3Chip::_update_STATE_Fall_Right() { return _fallSideways(1); }
 
 void TM3Chip::_update_STATE_Land() {
     auto game = Game();

@@ -108,6 +108,9 @@ public:
     virtual bool _update_STATE_Fall();
     virtual bool _update_STATE_Fall_Left();
     virtual bool _update_STATE_Fall_Right();
+    // One frame of falling diagonally, `dir` -1 to the left, 1 to the right;
+    // true once it has landed in its cell.
+    bool _fallSideways(float dir);
     virtual void _update_STATE_Land();
     virtual void _update_STATE_Change_to();
     virtual bool _updateState();

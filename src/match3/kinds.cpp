@@ -148,8 +148,7 @@ void LoadM3FrameImages() {
         {&FrameInnerCorners, 2, "In_SE.png", 40, 39},   {&FrameInnerCorners, 3, "In_SW.png", -32, 39},
     };
     for (const Piece& p : pieces) {
-        TImgPtr img = LoadImg(DataRoot + "gfx/match-3/Frame/" + p.file);
-        SetImgHandle(img, p.hx, p.hy);
+        TImgPtr img = LoadImgHandled(DataRoot + "gfx/match-3/Frame/" + p.file, p.hx, p.hy);
         (*p.slot)[std::size_t(p.index)] = img;
     }
 }

@@ -24,12 +24,7 @@ constexpr int32_t kMaxListEntries = 10000;
 std::string Cell(int32_t r, int32_t c) { return "(" + std::to_string(r) + ", " + std::to_string(c) + ")"; }
 
 int32_t ReadCount(const TRCMFile& f, const std::string& key) {
-    const int32_t n = TruncToInt(f.getFloat(key));
-    if (n < 0 || n > kMaxListEntries) {
-        plat::DebugLog("match-3 level: \"" + key + "\" = " + std::to_string(n) + " is not a sane count; read as 0");
-        return 0;
-    }
-    return n;
+    return ReadSaneCount(f, key, kMaxListEntries, "match-3 level");
 }
 
 // At most one creator and one character per cell: a larger count is a

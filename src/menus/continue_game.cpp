@@ -19,14 +19,12 @@ const TStateReset kStateReset{StateLayer::Menus, [] {
 
 void TContinueGame::setup() {
     txtAreYouSure = GetTxtLine(LoadTxtFile(DataRoot + "txt/#LANG#/continueGame.txt"), 5);
-    panel = LoadImg(DataRoot + "gfx/gui/continueGame/panel.png", -1, 1, 1);
-    SetImgHandle(panel, 144, 650);
+    panel = LoadImgHandled(DataRoot + "gfx/gui/continueGame/panel.png", 144, 650, -1, 1, 1);
     LoadScreenElements("gfx/gui/continueGame/Continue-Elements.dat", 0, 0);
 }
 
 void TContinueGame::_drawBack() {
-    if (MainMenu) MainMenu->draw();
-    DrawVeil(showPer * 0.5f);
+    DrawVeiledCaller(MainMenu.get(), showPer * 0.5f);
 }
 
 void TContinueGame::_drawPanel() { DrawRisenPanel(panel, showPer, showPer); }

@@ -49,17 +49,8 @@ constexpr HeroSpec kHeroes[] = {
 
 TLoadingCloudPtr TLoadingCloud::CreateNew(int n, float ax, float y, float s, float rSpeed) {
     auto c = std::make_shared<TLoadingCloud>();
-    c->n = n;
-    c->ax = ax;
-    c->y = y;
-    c->s = s;
-    c->rSpeed = rSpeed;
-    const float w = (n >= 0 && size_t(n) < CloudImages.size()) ? ImgWidth(CloudImages[size_t(n)]) : 0;
-    // Wide enough that a cloud wraps only when it is out of sight in a wide window.
-    c->MinX = int(-(171 + w * s * 0.5f + 5));
-    c->MaxX = int(1366 + w * s * 0.5f + 5);
-    c->x = float(plat::RandInt(c->MinX + 1, c->MaxX - 1));
-    c->a = plat::RandFloat(0.25f, 0.4f);
+    c->Start(n, ax, y, s, rSpeed,
+             (n >= 0 && size_t(n) < CloudImages.size()) ? ImgWidth(CloudImages[size_t(n)]) : 0);
     return c;
 }
 
@@ -82,14 +73,6 @@ float TLoadingCloud::reach() const {
     if (n < 0 || size_t(n) >= CloudImages.size()) return 0;
     const TImgPtr& img = CloudImages[size_t(n)];
     return 0.5f * s * std::hypot(ImgWidth(img), ImgHeight(img)) + 2;
-}
-
-void TLoadingCloud::move() {
-    x += ax * FrameDelta;
-    rot += rSpeed * FrameDelta;
-    if (rot > 360) rot -= 360;
-    if (rot < 0) rot += 360;
-    if (x > float(MaxX)) x = float(MinX);
 }
 
 // ---------------------------------------------------------------- heroes
@@ -124,8 +107,7 @@ void TTitleHero::draw() {
 
 void TLogo::Setup(const TParticlePackagePtr& package) {
     LoadPistolImages();
-    img = LoadImg(DataRoot + "gfx/gui/mainMenu/logo.png");
-    SetImgHandle(img, 295, 68);
+    img = LoadImgHandled(DataRoot + "gfx/gui/mainMenu/logo.png", 295, 68);
     for (int i = 0; i < 2; i++) {
         auto p = std::make_shared<TPistol>();
         p->n = i;
@@ -203,15 +185,13 @@ void TMainMenu::setup() {
     txtPlayer = GetTxtLine(txt, 7);
     font = GetFont(DataRoot + "gfx/fonts/font.ttf", 26);
     LoadScreenElements("gfx/gui/mainMenu/MainMenu-Elements.dat", 0, 0);
-    profileBack = LoadImg(DataRoot + "gfx/gui/mainMenu/profile.png");
-    SetImgHandle(profileBack, 305, 54);
+    profileBack = LoadImgHandled(DataRoot + "gfx/gui/mainMenu/profile.png", 305, 54);
     package = CreateParticlePackage(1000);
     logo->Setup(package);
     heros.clear();
     for (const auto& h : kHeroes) {
         auto hero = std::make_shared<TTitleHero>();
-        hero->img = LoadImg(DataRoot + "gfx/gui/mainMenu/" + h.file);
-        SetImgHandle(hero->img, h.hx, h.hy);
+        hero->img = LoadImgHandled(DataRoot + "gfx/gui/mainMenu/" + h.file, h.hx, h.hy);
         hero->x1 = h.x1;
         hero->y1 = h.y1;
         hero->x2 = h.x2;
@@ -459,10 +439,7 @@ void TMainMenu::prepare() {
 int TMainMenu::mainLoop() {
     prepare();
     DevLog("main menu ready");
-    runFramesUntilFadedOut([this] {
-        FrameFlip();
-        ControlGUI();
-    });
+    runFramesUntilFadedOut([this] { ControlGUI(); });
     return wynik;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "effects/background.h"
 #include "effects/particles.h"
 #include "effects/pistol.h"
 #include "platform/platform.h"
@@ -24,23 +25,14 @@
 extern std::vector<TImgPtr> CloudImages;
 
 // One drifting sand cloud.
-class TLoadingCloud {
+// n indexes CloudImages.
+class TLoadingCloud : public TDriftingCloud {
 public:
-    float x = 0, y = 0;
-    float ax = 0;        // horizontal speed per frame
-    float a = 1;         // opacity
-    float s = 1;         // scale
-    int n = 0;           // index into CloudImages
-    float rSpeed = 0;    // degrees per frame
-    float rot = 0;       // kept in 0..360
-    int MaxX = 0, MinX = 0;   // past MaxX the cloud jumps back to MinX
-
     virtual ~TLoadingCloud() = default;
     // Draws, then moves on: clouds move only while they are drawn.
     virtual void draw();
     // Draws where it stands, in colour (r, g, b); paint plus move is draw.
     void paint(int r, int g, int b) const;
-    void move();
     // Radius of the circle the turning cloud stays inside (0 without a picture).
     float reach() const;
     static std::shared_ptr<TLoadingCloud> CreateNew(int n, float ax, float y, float s, float rSpeed);

@@ -258,8 +258,7 @@ void TProfileManager::setup() {
     txtPlayer = TrimCtl(GetTxtLine(txt, 1));
     txtPlayers = GetTxtLine(txt, 9);
     txtAreYouSureToDelete = GetTxtLine(txt, 10);
-    panel = LoadImg(DataRoot + "gfx/gui/profileManager/panel.png");
-    SetImgHandle(panel, 394, 680);
+    panel = LoadImgHandled(DataRoot + "gfx/gui/profileManager/panel.png", 394, 680);
     CounterSize = int(ImgHeight(panel));
     LoadScreenElements("gfx/gui/profileManager/Profiles-Elements.dat", 1, 1);
     font1 = GetFont(DataRoot + "gfx/fonts/font.ttf", 48);

@@ -91,8 +91,7 @@ void TEnterText::_drawMyText(const std::string& text, float x, float y, int r, i
 }
 
 void TEnterText::_drawBack() {
-    if (ekran) ekran->draw();
-    DrawVeil(alpha * 0.5f);
+    DrawVeiledCaller(ekran, alpha * 0.5f);
     plat::SetColor(255, 255, 255);
     plat::SetAlpha(alpha);
     DrawImg(panel, 512, 344);
@@ -265,8 +264,7 @@ void TEnterText::goCancel() {
 // ---------------------------------------------------------------- question
 
 void TPopUp::setup() {
-    panel = LoadImg(DataRoot + "gfx/gui/popup/panel.png", -1, 0, 0);
-    SetImgHandle(panel, 300, 600);
+    panel = LoadImgHandled(DataRoot + "gfx/gui/popup/panel.png", 300, 600, -1, 0, 0);
     font = GetFont(DataRoot + "gfx/fonts/font.ttf", 36);
     LoadScreenElements("gfx/gui/popUp/popup-elements.dat", 0, 0);
 }
@@ -281,8 +279,7 @@ void TPopUp::CountTextSizes() {
 }
 
 void TPopUp::_drawBack() {
-    if (ekran) ekran->draw();
-    DrawVeil(showPer * 0.5f);
+    DrawVeiledCaller(ekran, showPer * 0.5f);
 }
 
 void TPopUp::_drawPanel() {
@@ -311,10 +308,7 @@ void TPopUp::update() {
 }
 
 void TPopUp::prepare() {
-    showPer = 0;
-    dShowPer = 1;
-    alpha = 0;
-    dAlpha = 1;
+    StartShowing();
     odpowiedz = 1;
     plat::FlushKeys();
     if (GlobalSnd) GlobalSnd->ShowUp();
@@ -364,15 +358,22 @@ int PopUpAsk(TEkran* caller, const std::string& question) {
 
 // ---------------------------------------------------------------- pause
 
+void PauseLevel(TEkran& level, const std::string& kind) {
+    plat::FlushKeys();
+    if (!PauseGame) {
+        plat::DebugLog(kind + ": no pause screen");
+        return;
+    }
+    level.LeaveOnPauseAnswer(PauseGame->mainLoop(&level));
+}
+
 void TPauseGame::setup() {
-    panel = LoadImg(DataRoot + "gfx/gui/pauseGame/panel.png", -1, 0, 0);
-    SetImgHandle(panel, 261, 700);
+    panel = LoadImgHandled(DataRoot + "gfx/gui/pauseGame/panel.png", 261, 700, -1, 0, 0);
     LoadScreenElements("gfx/gui/pauseGame/pauseGame-elements.dat", 0, 0);
 }
 
 void TPauseGame::_drawBack() {
-    if (ekran) ekran->draw();
-    DrawVeil(showPer * 0.5f);
+    DrawVeiledCaller(ekran, showPer * 0.5f);
 }
 
 void TPauseGame::_drawPanel() { DrawRisenPanel(panel, showPer, showPer); }
@@ -404,9 +405,7 @@ void TPauseGame::prepare() {
     _prepareSelf();
     // Every pause is a save point for every player.
     MenuSaveProfiles();
-    _prepareDraw();
-    _prepareDelta();
-    DropAnswerKeys();
+    _prepareEntrance();
 }
 
 int TPauseGame::mainLoop(TEkran* paused) {

@@ -125,3 +125,7 @@ public:
 };
 using TPauseGamePtr = std::shared_ptr<TPauseGame>;
 extern TPauseGamePtr PauseGame;
+// Pauses a level: the pause screen runs over it, and its answer may leave the
+// level (TEkran::LeaveOnPauseAnswer). Without the pause screen (logged under
+// `kind`) the level simply goes on.
+void PauseLevel(TEkran& level, const std::string& kind);

@@ -124,6 +124,10 @@ void RendererChanged();
 // Decoders (common/image_decode.cpp): RGBA8 pixels.
 bool DecodeImage(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& rgba,
                  std::string& err);
+// The picture file at `path`, decoded. False when it is missing or cannot be
+// read, logged as "<what> not found: ..." or "<what> cannot be read: ...".
+bool DecodeImageFile(const std::string& path, const std::string& what, int& w, int& h,
+                     std::vector<uint8_t>& rgba);
 bool EncodePNG(const std::vector<uint8_t>& rgba, int w, int h, int compression,
                std::string& out);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "core/globals.h"
 #include "core/program_state.h"
@@ -54,6 +55,17 @@ bool HasGroup(const TRCMFile& f, const std::string& groupPath) {
 }
 
 void Log(const std::string& line) { plat::DebugLog(line); }
+
+// Hands the story over to `screen` through its hook, called with `args`; a
+// missing screen (no hook) is logged as `missing`. Gives `screen` either way.
+template <class Hook, class... Args>
+int32_t HandOver(const Hook& hook, int32_t screen, const std::string& missing, Args&&... args) {
+    if (hook)
+        hook(std::forward<Args>(args)...);
+    else
+        Log(missing);
+    return screen;
+}
 
 // Saving goes to the folder of the current name; a saved level is read back
 // from the folder the profile itself was read from.
@@ -236,11 +248,8 @@ int32_t TProfile::QUEST_StartNew() {
     PowerUps.fill(0);
     bylTutorial.fill(0);
     QUEST_GetCurrentLevel();
-    if (QuestHooks.newspaperSetNewspaper)
-        QuestHooks.newspaperSetNewspaper(1);
-    else
-        Log("QUEST_StartNew: no newspaper screen to show the opening paper");
-    return ScreenNewspaper;
+    return HandOver(QuestHooks.newspaperSetNewspaper, ScreenNewspaper,
+                    "QUEST_StartNew: no newspaper screen to show the opening paper", 1);
 }
 
 int32_t TProfile::QUEST_PlayCurrentLevel() {
@@ -275,11 +284,9 @@ int32_t TProfile::QUEST_PlayCurrentLevel() {
     level = LoadLevel(path, levelData->typ, 1);
     switch (levelData->typ) {
         case LevelKindHiddenObject:
-            if (QuestHooks.hoSetLevel)
-                QuestHooks.hoSetLevel(level);
-            else
-                Log("QUEST_PlayCurrentLevel: no hidden-object screen to take the level");
-            return ScreenHiddenObject;
+            return HandOver(QuestHooks.hoSetLevel, ScreenHiddenObject,
+                            "QUEST_PlayCurrentLevel: no hidden-object screen to take the level",
+                            level);
         case LevelKindMatch3: {
             auto m3 = std::dynamic_pointer_cast<TM3Level>(level);
             if (!m3 || m3->rows <= 0 || m3->cols <= 0) {
@@ -294,18 +301,13 @@ int32_t TProfile::QUEST_PlayCurrentLevel() {
                 m3->Moves = MovesForLevel(levelId);
                 m3->InitMovesAdd(GetPowerUpLevel(6));
             }
-            if (QuestHooks.match3SetLevel)
-                QuestHooks.match3SetLevel(level, levelData);
-            else
-                Log("QUEST_PlayCurrentLevel: no match-3 screen to take the level");
-            return ScreenMatch3;
+            return HandOver(QuestHooks.match3SetLevel, ScreenMatch3,
+                            "QUEST_PlayCurrentLevel: no match-3 screen to take the level", level,
+                            levelData);
         }
         case LevelKindGnomeGame:
-            if (QuestHooks.gnomeSetLevelFromFile)
-                QuestHooks.gnomeSetLevelFromFile(path);
-            else
-                Log("QUEST_PlayCurrentLevel: no shooting screen to take the fight");
-            return ScreenGnomeGame;
+            return HandOver(QuestHooks.gnomeSetLevelFromFile, ScreenGnomeGame,
+                            "QUEST_PlayCurrentLevel: no shooting screen to take the fight", path);
         default:
             return ScreenError;
     }
@@ -335,22 +337,17 @@ int32_t TProfile::QUEST_Continue() {
                 Log("QUEST_Continue: no saved board to resume; level " + std::to_string(levelId) + " starts afresh");
                 return QUEST_PlayCurrentLevel();
             }
-            if (QuestHooks.match3SetLevel)
-                QuestHooks.match3SetLevel(level, levelData);
-            else
-                Log("QUEST_Continue: no match-3 screen to take the level");
-            return ScreenMatch3;
+            return HandOver(QuestHooks.match3SetLevel, ScreenMatch3,
+                            "QUEST_Continue: no match-3 screen to take the level", level,
+                            levelData);
         case ScreenHiddenObject:
             if (!levelData || !level || levelData->typ != LevelKindHiddenObject) {
                 Log("QUEST_Continue: no hidden-object level to resume; level " + std::to_string(levelId) +
                     " starts afresh");
                 return QUEST_PlayCurrentLevel();
             }
-            if (QuestHooks.hoSetLevel)
-                QuestHooks.hoSetLevel(level);
-            else
-                Log("QUEST_Continue: no hidden-object screen to take the level");
-            return ScreenHiddenObject;
+            return HandOver(QuestHooks.hoSetLevel, ScreenHiddenObject,
+                            "QUEST_Continue: no hidden-object screen to take the level", level);
         case ScreenMap:
             return ScreenMap;
         case ScreenGnomeGame:
@@ -360,11 +357,9 @@ int32_t TProfile::QUEST_Continue() {
                 Log("QUEST_Continue: level " + std::to_string(levelId) + " is no gunfight; back to the map");
                 return ScreenMap;
             }
-            if (QuestHooks.gnomeSetLevelFromFile)
-                QuestHooks.gnomeSetLevelFromFile(DataRoot + levelData->url);
-            else
-                Log("QUEST_Continue: no shooting screen to take the fight");
-            return ScreenGnomeGame;
+            return HandOver(QuestHooks.gnomeSetLevelFromFile, ScreenGnomeGame,
+                            "QUEST_Continue: no shooting screen to take the fight",
+                            DataRoot + levelData->url);
         default:
             Log("QUEST_Continue: nothing recorded to resume (actScreen " + std::to_string(actScreen) +
                 "); the map");
@@ -384,11 +379,8 @@ int32_t TProfile::QUEST_GetNextLevel() {
 
 int32_t TProfile::QUEST_Outro() {
     if (QuestHooks.newspaperSetOutToOutro) QuestHooks.newspaperSetOutToOutro(1);
-    if (QuestHooks.newspaperSetNewspaper)
-        QuestHooks.newspaperSetNewspaper(2);
-    else
-        Log("QUEST_Outro: no newspaper screen to show the closing paper");
-    return ScreenNewspaper;
+    return HandOver(QuestHooks.newspaperSetNewspaper, ScreenNewspaper,
+                    "QUEST_Outro: no newspaper screen to show the closing paper", 2);
 }
 
 int32_t TProfile::QUEST_FinishGame() {

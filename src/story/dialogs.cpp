@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <set>
 
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/program_state.h"
 #include "core/rcm.h"
 #include "core/sound.h"
@@ -29,18 +31,8 @@ const TStateReset kStateReset{StateLayer::Story, [] {
     Dialogs.clear();
 }};
 
-constexpr float kPi = 3.14159265358979323846f;
-float EaseIn(float t) { return std::sin(90.f * t * kPi / 180.f); }
-
 // Fade and slide steps per 60-fps frame.
 constexpr float kStep = 0.05f;
-
-void Approach(float& value, float target, float step) {
-    if (value < target)
-        value = std::min(target, value + step);
-    else if (value > target)
-        value = std::max(target, value - step);
-}
 
 void Log(const std::string& line) { plat::DebugLog(line); }
 
@@ -55,6 +47,23 @@ constexpr int kMaxHeroes = 500;
 constexpr int kMaxDialogs = 2000;
 constexpr int kMaxParts = 200;
 
+// Reads the table file at `path` into `f` and its count of `things` into
+// `count`. False, and logged with what the game does without it, when the
+// file cannot be read or the count is not sane.
+bool OpenTable(TRCMFile& f, const std::string& path, const std::string& things, int limit,
+               const std::string& without, int& count) {
+    if (!f.Load(path)) {
+        Log("dialogs: " + path + " could not be read; " + without);
+        return false;
+    }
+    count = GetInt(f, things + "::i");
+    if (count < 0 || count > limit) {
+        Log("dialogs: " + path + " claims " + std::to_string(count) + " " + things + "; none read");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TDialogHero
@@ -66,7 +75,7 @@ void TDialogHero::DrawTemp() {
 }
 
 float TDialogHero::PosX(int32_t side, float per) const {
-    const float s = EaseIn(per);
+    const float s = EaseSin(per);
     if (side == kSideRight) return TDialogPart::CountPos(rightX + kHeroSlideDistance, rightX, s);
     return TDialogPart::CountPos(leftX - kHeroSlideDistance, leftX, s);
 }
@@ -114,8 +123,7 @@ void SetupBubbles() {
         s.textY = r.ty;
         const std::string path = DataRoot + s.url;
         if (plat::FileType(path) != 1) Log("dialogs: bubble picture " + path + " is missing; the text shows without it");
-        s.img = LoadImg(path);
-        SetImgHandle(s.img, s.handleX, s.handleY);
+        s.img = LoadImgHandled(path, s.handleX, s.handleY);
     }
     BubbleFonts.clear();
     const std::string font = DataRoot + "gfx/fonts/font.ttf";
@@ -165,7 +173,7 @@ void TDialogTalk::draw(float x, float y, int32_t side) {
         _DrawLeft(x, y);
 }
 
-void TDialogTalk::update() { Approach(alpha, dAlpha, kStep * FrameDelta); }
+void TDialogTalk::update() { ApproachValue(alpha, dAlpha, kStep * FrameDelta); }
 
 void TDialogTalk::Reset() {
     isStarted = 0;
@@ -252,36 +260,29 @@ void HideTalk(const TDialogTalkPtr& t) {
 bool TalkShown(const TDialogTalkPtr& t) { return t && t->isShowed(); }
 bool TalkHidden(const TDialogTalkPtr& t) { return t && t->isHideFinished(); }
 
+// Sends the heroes whose targets are `sides` in (to = 1) or out (to = 0).
+// The sound plays only when the move is news: showing when none of them was
+// on its way in, hiding when any of them was.
+void SendHeroes(std::initializer_list<float*> sides, float to) {
+    bool anyIn = false;
+    for (float* s : sides) anyIn = anyIn || *s != 0;
+    if (to != 0 && !anyIn) PlaySound("HeroShow");
+    if (to == 0 && anyIn) PlaySound("HeroHide");
+    for (float* s : sides) *s = to;
+}
+
 }  // namespace
 
 bool TDialCom::IsKnown(const std::string& name) { return CommandOf(name) != Cmd::Unknown; }
 
 void TDialCom::Run(TDialogPart& p) {
     switch (CommandOf(typ)) {
-        case Cmd::HeroShowBoth:
-            if (p.dLeftPer == 0 && p.dRightPer == 0) PlaySound("HeroShow");
-            p.dLeftPer = p.dRightPer = 1;
-            break;
-        case Cmd::HeroHideBoth:
-            if (p.dLeftPer != 0 || p.dRightPer != 0) PlaySound("HeroHide");
-            p.dLeftPer = p.dRightPer = 0;
-            break;
-        case Cmd::HeroShowLeft:
-            if (p.dLeftPer == 0) PlaySound("HeroShow");
-            p.dLeftPer = 1;
-            break;
-        case Cmd::HeroHideLeft:
-            if (p.dLeftPer != 0) PlaySound("HeroHide");
-            p.dLeftPer = 0;
-            break;
-        case Cmd::HeroShowRight:
-            if (p.dRightPer == 0) PlaySound("HeroShow");
-            p.dRightPer = 1;
-            break;
-        case Cmd::HeroHideRight:
-            if (p.dRightPer != 0) PlaySound("HeroHide");
-            p.dRightPer = 0;
-            break;
+        case Cmd::HeroShowBoth: SendHeroes({&p.dLeftPer, &p.dRightPer}, 1); break;
+        case Cmd::HeroHideBoth: SendHeroes({&p.dLeftPer, &p.dRightPer}, 0); break;
+        case Cmd::HeroShowLeft: SendHeroes({&p.dLeftPer}, 1); break;
+        case Cmd::HeroHideLeft: SendHeroes({&p.dLeftPer}, 0); break;
+        case Cmd::HeroShowRight: SendHeroes({&p.dRightPer}, 1); break;
+        case Cmd::HeroHideRight: SendHeroes({&p.dRightPer}, 0); break;
         case Cmd::HeroShowedLeft: p.dLeftPer = p.leftPer = 1; break;
         case Cmd::HeroShowedRight: p.dRightPer = p.rightPer = 1; break;
         case Cmd::HeroShowedBoth:
@@ -363,8 +364,8 @@ void TDialogPart::InitTalks() {
 }
 
 void TDialogPart::_updatePers() {
-    Approach(leftPer, dLeftPer, kStep * FrameDelta);
-    Approach(rightPer, dRightPer, kStep * FrameDelta);
+    ApproachValue(leftPer, dLeftPer, kStep * FrameDelta);
+    ApproachValue(rightPer, dRightPer, kStep * FrameDelta);
 }
 
 void TDialogPart::_updateTalks() {
@@ -396,14 +397,14 @@ int32_t TDialogPart::update() {
 void TDialogPart::_drawLeftHero() {
     if (!leftHero) return;
     const float x = leftHero->PosX(kSideLeft, leftPer), y = leftHero->PosY(kSideLeft);
-    leftHero->DrawAt(x, y, kSideLeft, EaseIn(leftPer));
+    leftHero->DrawAt(x, y, kSideLeft, EaseSin(leftPer));
     if (leftTalk) leftTalk->draw(x, y, kSideLeft);
 }
 
 void TDialogPart::_drawRightHero() {
     if (!rightHero) return;
     const float x = rightHero->PosX(kSideRight, rightPer), y = rightHero->PosY(kSideRight);
-    rightHero->DrawAt(x, y, kSideRight, EaseIn(rightPer));
+    rightHero->DrawAt(x, y, kSideRight, EaseSin(rightPer));
     if (rightTalk) rightTalk->draw(x, y, kSideRight);
 }
 
@@ -467,15 +468,9 @@ TDialogHeroPtr GetDialogHero(int32_t id) {
 bool LoadDialogHeroes(const std::string& path) {
     DialogHeroes.clear();
     TRCMFile f;
-    if (!f.Load(path)) {
-        Log("dialogs: hero table " + path + " could not be read; dialogs and tips show no heroes");
+    int count = 0;
+    if (!OpenTable(f, path, "heroes", kMaxHeroes, "dialogs and tips show no heroes", count))
         return false;
-    }
-    const int count = GetInt(f, "heroes::i");
-    if (count < 0 || count > kMaxHeroes) {
-        Log("dialogs: " + path + " claims " + std::to_string(count) + " heroes; none read");
-        return false;
-    }
     std::set<int32_t> seen;
     for (int n = 1; n <= count; ++n) {
         const std::string g = "heroes::hero" + std::to_string(n) + "::";
@@ -524,15 +519,9 @@ TDialogHeroPtr SideHero(int32_t id, int32_t dialogId, std::set<int32_t>& told) {
 bool LoadDialogs(const std::string& path, const std::string& textPath) {
     Dialogs.clear();
     TRCMFile f;
-    if (!f.Load(path)) {
-        Log("dialogs: " + path + " could not be read; the story goes on without dialogs");
+    int count = 0;
+    if (!OpenTable(f, path, "dialogs", kMaxDialogs, "the story goes on without dialogs", count))
         return false;
-    }
-    const int count = GetInt(f, "dialogs::i");
-    if (count < 0 || count > kMaxDialogs) {
-        Log("dialogs: " + path + " claims " + std::to_string(count) + " dialogs; none read");
-        return false;
-    }
     const TTxtFilePtr texts = LoadTxtFile(textPath);
     std::set<int32_t> toldHeroes, toldCommands, ids;
     for (int d = 1; d <= count; ++d) {

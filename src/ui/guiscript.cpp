@@ -110,28 +110,32 @@ void SetScaleLerp(const TScale& from, const TScale& to, float t) {
 
 // ---------------------------------------------------------------- TProperties
 
+namespace {
+
+bool IsUnset(const std::string& v) {
+    return v.empty();
+}
+template <class P>
+bool IsUnset(const P& v) {
+    return !v;
+}
+
+// Each of `fields` that `own` leaves unset is taken from `cls`.
+template <class... Fields>
+void InheritUnset(TProperties& own, const TProperties& cls, Fields... fields) {
+    ((IsUnset(own.*fields) ? void(own.*fields = cls.*fields) : void()), ...);
+}
+
+}  // namespace
+
 void TProperties::copyFromProperties(const TProperties& cls) {
     visible = cls.visible;
     active = cls.active;
     if (dimAlign == AlignNone) dimAlign = cls.dimAlign;
-    if (!addDim) addDim = cls.addDim;
-    if (!alpha) alpha = cls.alpha;
-    if (!shadow) shadow = cls.shadow;
-    if (!scale) scale = cls.scale;
-    if (!img) img = cls.img;
-    if (!rgb) rgb = cls.rgb;
-    if (txt.empty()) txt = cls.txt;
-    if (!tAlpha) tAlpha = cls.tAlpha;
-    if (!tShadow) tShadow = cls.tShadow;
-    if (!tScale) tScale = cls.tScale;
-    if (!tRgb) tRgb = cls.tRgb;
-    if (!font) font = cls.font;
-    if (!outRgb) outRgb = cls.outRgb;
-    if (!textAddDim) textAddDim = cls.textAddDim;
-    if (onClick.empty()) onClick = cls.onClick;
-    if (onOver.empty()) onOver = cls.onOver;
-    if (pinToString.empty()) pinToString = cls.pinToString;
-    if (!stepP) stepP = cls.stepP;
+    using P = TProperties;
+    InheritUnset(*this, cls, &P::addDim, &P::alpha, &P::shadow, &P::scale, &P::img, &P::rgb,
+                 &P::txt, &P::tAlpha, &P::tShadow, &P::tScale, &P::tRgb, &P::font, &P::outRgb,
+                 &P::textAddDim, &P::onClick, &P::onOver, &P::pinToString, &P::stepP);
 }
 
 // ---------------------------------------------------------------- TGuiObject: placement

@@ -245,6 +245,13 @@ TImgPtr LoadImg(const std::string& spec, int32_t flags, int32_t queued, int32_t 
     return part;
 }
 
+TImgPtr LoadImgHandled(const std::string& spec, float hx, float hy, int32_t flags, int32_t queued,
+                       int32_t deferred) {
+    TImgPtr img = LoadImg(spec, flags, queued, deferred);
+    SetImgHandle(img, hx, hy);
+    return img;
+}
+
 float ImgWidth(const TImgPtr& img) { return img ? img->w : 0; }
 float ImgHeight(const TImgPtr& img) { return img ? img->h : 0; }
 

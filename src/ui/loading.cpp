@@ -147,8 +147,7 @@ void LoadingScr::Setup() {
     gunImg = LoadImg(DataRoot + "gfx/gui/loading/gun.png");
     logoImg = LoadImg(DataRoot + "gfx/gui/loading/logo.png");
     MidHandleImg(logoImg);
-    glowImg = LoadImg(DataRoot + "gfx/gui/loading/glow.png");
-    SetImgHandle(glowImg, 103, 103);
+    glowImg = LoadImgHandled(DataRoot + "gfx/gui/loading/glow.png", 103, 103);
     TEkran::SetupForAll();
     holes = {THole{62, 23}, THole{97, 42}, THole{97, 83}, THole{62, 101}, THole{27, 82}, THole{29, 42}};
 }

@@ -123,6 +123,16 @@ int PatternRepeats(const char* p, std::size_t len) {
     return n;
 }
 
+// Calls the original function behind a guard (upvalue 1) with all the
+// arguments the guard was given, and gives back all it returns.
+int CallGuarded(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, n, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 // Charges the most work the match can take (subject and pattern sizes), then
 // calls the original string function (upvalue 1) with the same arguments. A
 // plain find (4th argument true) does no backtracking.
@@ -134,11 +144,7 @@ int GuardedPattern(lua_State* L) {
     int reps = plain ? 0 : PatternRepeats(p, plen);
     double cost = std::pow(double(len) + 1, double(reps) + 1) + (double(len) + 1) * (double(plen) + 1);
     Charge(L, cost * kPatternStepCost);
-    int n = lua_gettop(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, n, LUA_MULTRET);
-    return lua_gettop(L);
+    return CallGuarded(L);
 }
 
 // string.rep loops once per copy even for an empty string, which the
@@ -150,11 +156,7 @@ int GuardedRep(lua_State* L) {
     double size = double(count) * double(len == 0 ? 1 : len);
     if (count > 0 && size > double(TLuaScript::kMemoryLimit)) return luaL_error(L, "string.rep result too large");
     if (count > 0) Charge(L, size);
-    int n = lua_gettop(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, n, LUA_MULTRET);
-    return lua_gettop(L);
+    return CallGuarded(L);
 }
 
 // Functions whose C loop runs over their first argument (a string or a
@@ -163,11 +165,7 @@ int GuardedLinear(lua_State* L) {
     const double n = double(lua_objlen(L, 1));
     const bool sort = lua_toboolean(L, lua_upvalueindex(2));
     Charge(L, sort ? n * (std::log2(n + 1) + 1) : n);
-    int args = lua_gettop(L);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, args, LUA_MULTRET);
-    return lua_gettop(L);
+    return CallGuarded(L);
 }
 
 // xpcall's handler: the script's own, except once the run was stopped. Lua

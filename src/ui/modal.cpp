@@ -35,6 +35,11 @@ void DrawVeil(float a) {
     plat::SetAlpha(1);
 }
 
+void DrawVeiledCaller(TEkran* caller, float a) {
+    if (caller) caller->draw();
+    DrawVeil(a);
+}
+
 void DrawRisenPanel(const TImgPtr& panel, float t, float a) {
     plat::SetColor(255, 255, 255);
     plat::SetBlend(plat::ALPHABLEND);

@@ -46,5 +46,8 @@ protected:
 float RiseOffset(const TImgPtr& panel, float t);
 // The black veil over the caller, at alpha a.
 void DrawVeil(float a);
+// What a modal shows behind itself: its caller (may be null) frozen, under
+// the black veil at alpha a.
+void DrawVeiledCaller(TEkran* caller, float a);
 // The panel at show level t and alpha a, its handle at the bottom centre.
 void DrawRisenPanel(const TImgPtr& panel, float t, float a);

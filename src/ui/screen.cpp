@@ -32,6 +32,17 @@ void TEkran::frameUpdate() {
     FrameUpdate();
 }
 
+void TEkran::_prepareEntrance() {
+    _prepareDraw();
+    _prepareDelta();
+    DropAnswerKeys();
+}
+
+void TEkran::LeaveOnPauseAnswer(int answer) {
+    if (answer == ScreenMainMenu || answer == QuestRestartLevel || answer == ScreenMap)
+        LeaveAt(answer);
+}
+
 namespace {
 
 int Int(const TRCMFile& f, const std::string& path, int index = 0) { return TruncToInt(f.getFloat(path, index)); }
@@ -80,14 +91,11 @@ void TEkran::SetupForAll() {
         plat::Exit(1);
     }
     sharedLoaded_ = true;
-    ShadowImg = LoadImg(DataRoot + "gfx/gui/shadow.png");
-    SetImgHandle(ShadowImg, 171, 0);
+    ShadowImg = LoadImgHandled(DataRoot + "gfx/gui/shadow.png", 171, 0);
     // 1366-wide pictures: the handles put their left edges under the left
     // margin of a wide window.
-    StripeUpImg = LoadImg(DataRoot + "gfx/gui/stripe-up.png");
-    SetImgHandle(StripeUpImg, 171, 0);
-    StripeDownImg = LoadImg(DataRoot + "gfx/gui/stripe-down.png");
-    SetImgHandle(StripeDownImg, 171, 67);
+    StripeUpImg = LoadImgHandled(DataRoot + "gfx/gui/stripe-up.png", 171, 0);
+    StripeDownImg = LoadImgHandled(DataRoot + "gfx/gui/stripe-down.png", 171, 67);
 }
 
 void TEkran::ReleaseShared() {
@@ -236,8 +244,15 @@ void TEkran::runFramesUntilFadedOut(const std::function<void()>& control) {
         plat::Cls();
         update();
         draw();
+        FrameFlip();
         control();
     } while (!(fade == 1 && dFade == 1));
+}
+
+int TEkran::runUntilLeft(const std::function<void()>& control) {
+    runFramesUntilFadedOut(control);
+    plat::FlushKeys();
+    return wynik;
 }
 
 void TEkran::_drawFade() {
@@ -330,34 +345,43 @@ void TEkran::_prepareDelta() {
 
 // ---------------------------------------------------------------- fades
 
-void TEkran::FadeUp(int reset) {
-    if (reset) fade = 1;
-    dFade = 0;
+namespace {
+
+// Sends an animated level toward `to` (0 or 1); with `reset` it first jumps
+// to the other end, so the whole way is seen.
+void FadeToward(float& level, float& target, float to, int reset) {
+    if (reset) level = 1 - to;
+    target = to;
 }
 
+// Sends an animated level toward `to`, first setting it to `start` unless
+// that is -514 (keep where it is).
+void FadeFrom(float& level, float& target, float to, float start) {
+    if (start != -514) level = start;
+    target = to;
+}
+
+}  // namespace
+
+void TEkran::FadeUp(int reset) {
+    FadeToward(fade, dFade, 0, reset);
+}
 void TEkran::FadeDown(int reset) {
-    if (reset) fade = 0;
-    dFade = 1;
+    FadeToward(fade, dFade, 1, reset);
 }
 
 void TEkran::Fade2Up(int reset) {
-    if (reset) fade2 = 1;
-    dFade2 = 0;
+    FadeToward(fade2, dFade2, 0, reset);
 }
-
 void TEkran::Fade2Down(int reset) {
-    if (reset) fade2 = 0;
-    dFade2 = 1;
+    FadeToward(fade2, dFade2, 1, reset);
 }
 
 void TEkran::FadeMe(float target, float start) {
-    if (start != -514) fade = start;
-    dFade = target;
+    FadeFrom(fade, dFade, target, start);
 }
-
 void TEkran::Fade2Me(float target, float start) {
-    if (start != -514) fade2 = start;
-    dFade2 = target;
+    FadeFrom(fade2, dFade2, target, start);
 }
 
 float TEkran::CountY(float t) {

@@ -117,9 +117,12 @@ public:
     // is already set when the frame's input arrives.
     void frameUpdate();
     // A full-screen main loop: each frame clears, runs update() and draw(),
-    // then `control` (which presents the frame and reads the buttons), until
-    // the exit fade has run out.
+    // presents the frame, then runs `control` (which reads the buttons and
+    // keys), until the exit fade has run out.
     void runFramesUntilFadedOut(const std::function<void()>& control);
+    // runFramesUntilFadedOut, then drops the keys pressed meanwhile so none
+    // carries into the next screen; gives wynik.
+    int runUntilLeft(const std::function<void()>& control);
     virtual void UpdateLayerXYByData(int layer, float x, float y);
     virtual void SetButtonActive(const std::string& name, int active);
     virtual void SetELState(const std::string& name, int visible, int active);
@@ -132,6 +135,17 @@ public:
     virtual void _prepareDraw();
     // 101 timer ticks, so loading time is not measured as one long frame.
     virtual void _prepareDelta();
+    // The end of a modal's preparation: _prepareDraw(), _prepareDelta(), and
+    // Escape and Enter pressed before it opened forgotten.
+    void _prepareEntrance();
+    // Ends the screen at once, cut to black: the main loop returns `result`.
+    void LeaveAt(int result) {
+        wynik = result;
+        fade = dFade = 1;
+    }
+    // A level's answer to its pause screen: the main menu, a restart or the
+    // map leave the level at once; anything else resumes it.
+    void LeaveOnPauseAnswer(int answer);
     virtual void FadeUp(int reset);
     virtual void FadeDown(int reset);
     virtual void Fade2Up(int reset);

@@ -137,6 +137,21 @@ bool DecodeImage(const std::string& bytes, int& w, int& h, std::vector<uint8_t>&
     return false;
 }
 
+bool DecodeImageFile(const std::string& path, const std::string& what, int& w, int& h,
+                     std::vector<uint8_t>& rgba) {
+    auto bytes = LoadBytes(path);
+    if (!bytes) {
+        DebugLog(what + " not found: " + path);
+        return false;
+    }
+    std::string err;
+    if (!DecodeImage(*bytes, w, h, rgba, err)) {
+        DebugLog(what + " cannot be read: " + path + " (" + err + ")");
+        return false;
+    }
+    return true;
+}
+
 bool EncodePNG(const std::vector<uint8_t>& rgba, int w, int h, int compression, std::string& out) {
     if (w <= 0 || h <= 0 || rgba.size() < size_t(w) * h * 4) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

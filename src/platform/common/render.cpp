@@ -390,18 +390,9 @@ Image LoadAnimImage(const std::string& path, int frameW, int frameH, int first, 
 }
 
 Image DecodePictureFile(const std::string& path, int frameW, int frameH, int first, int count, int flags) {
-    auto bytes = LoadBytes(path);
-    if (!bytes) {
-        DebugLog("picture not found: " + path);
-        return nullptr;
-    }
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    std::string err;
-    if (!DecodeImage(*bytes, w, h, rgba, err)) {
-        DebugLog("picture cannot be read: " + path + " (" + err + ")");
-        return nullptr;
-    }
+    if (!DecodeImageFile(path, "picture", w, h, rgba)) return nullptr;
     auto im = MakeImage(w, h, std::move(rgba), flags);
     if (!im) return nullptr;
     if (frameW > 0 && frameH > 0 && count > 0) {

@@ -49,18 +49,9 @@ int DesktopWidth() { return B().desktopW(); }
 int DesktopHeight() { return B().desktopH(); }
 void SetWindowTitle(const std::string& t) { B().setTitle(t); }
 bool SetWindowIcon(const std::string& pngPath) {
-    auto bytes = LoadBytes(pngPath);
-    if (!bytes) {
-        DebugLog("window icon not found: " + pngPath);
-        return false;
-    }
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    std::string err;
-    if (!DecodeImage(*bytes, w, h, rgba, err)) {
-        DebugLog("window icon cannot be read: " + pngPath + " (" + err + ")");
-        return false;
-    }
+    if (!DecodeImageFile(pngPath, "window icon", w, h, rgba)) return false;
     B().setIcon(w, h, rgba);
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include "core/screen_loop.h"
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/rcm.h"
 #include "core/sound.h"
 #include "core/textfile.h"
@@ -34,9 +35,6 @@ const TStateReset kStateReset{StateLayer::LevelScreens, [] {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
-float SinD(float deg) { return std::sin(deg * kPi / 180.f); }
-
 // How long clicking stays locked after random clicking, and the window in
 // which clicks on nothing count towards the lock.
 constexpr int32_t kLockMs = 5000;
@@ -46,19 +44,6 @@ constexpr int32_t kBadClicksToLock = 5;
 constexpr float kItemTextWidth = 102;
 
 const char* const kDefaultWrongClicksText = "Easy there! Clicking at random finds nothing. Take a good look first.";
-
-void Approach(float& value, float target, float step) {
-    if (value < target)
-        value = std::min(target, value + step);
-    else if (value > target)
-        value = std::max(target, value - step);
-}
-
-// Cubic Bezier through the start, two control points and the end.
-float Bezier(float a, float b, float c, float d, float t) {
-    const float u = 1 - t;
-    return u * u * u * a + 3 * t * u * u * b + 3 * t * t * u * c + t * t * t * d;
-}
 
 // Screen pictures are made with the scenes; one that is not there yet
 // leaves a gap (and a debug line) rather than a message box at start-up.
@@ -210,9 +195,9 @@ void THOFly::update() {
 }
 
 void THOFly::_update_PICK() {
-    scale = 1 + 0.2f * SinD(360.f * per);
-    lAlpha = 0.5f * SinD(180.f * per);
-    if (per >= 0.3f && per <= 1) rot = 60.f * SinD((per - 0.3f) / 0.7f * 360.f);
+    scale = 1 + 0.2f * SinDeg(360.f * per);
+    lAlpha = 0.5f * SinDeg(180.f * per);
+    if (per >= 0.3f && per <= 1) rot = 60.f * SinDeg((per - 0.3f) / 0.7f * 360.f);
     if (per == 1) {
         state = 1;
         per = 0;
@@ -223,9 +208,9 @@ void THOFly::_update_PICK() {
 }
 
 void THOFly::_update_FLY() {
-    p = SinD(90.f * per);
-    x = Bezier(x1, mx1, mx2, x2, p);
-    y = Bezier(y1, my1, my2, y2, p);
+    p = EaseSin(per);
+    x = CubicBezier(x1, mx1, mx2, x2, p);
+    y = CubicBezier(y1, my1, my2, y2, p);
     scale = 1 - p;
     if (per == 1) done = true;
 }
@@ -370,13 +355,10 @@ int32_t THOGame::mainLoop() {
         return ScreenMap;
     }
     prepare();
-    runFramesUntilFadedOut([this] { _controlStep(); });
-    plat::FlushKeys();
-    return wynik;
+    return runUntilLeft([this] { _controlStep(); });
 }
 
 void THOGame::_controlStep() {
-    FrameFlip();
     if (fade == 1 && dFade == 1) return;
     const bool escape = plat::KeyHit(plat::KEY_ESCAPE) != 0;
     const bool menu = isButtonClicked("MENU") != 0;
@@ -384,18 +366,7 @@ void THOGame::_controlStep() {
     Control_Cheats();
 }
 
-void THOGame::goMenu() {
-    plat::FlushKeys();
-    if (!PauseGame) {
-        plat::DebugLog("hidden object: no pause screen");
-        return;
-    }
-    const int r = PauseGame->mainLoop(this);
-    if (r == ScreenMainMenu || r == QuestRestartLevel || r == ScreenMap) {
-        wynik = r;
-        fade = dFade = 1;
-    }
-}
+void THOGame::goMenu() { PauseLevel(*this, "hidden object"); }
 
 void THOGame::Control_Cheats() {
     if (!CheatsEnabled || (fade == 1 && dFade == 1)) return;
@@ -403,8 +374,7 @@ void THOGame::Control_Cheats() {
     if (KeyHit(KEY_W) && state == HO_Play) Win();
     if (KeyHit(KEY_G) && ActProfile) {
         ActProfile->Update_LevelData_Won(0, level);
-        wynik = QuestGetNextLevel;
-        fade = dFade = 1;
+        LeaveAt(QuestGetNextLevel);
     }
     if (KeyHit(KEY_H)) ReloadHint();
     if (KeyDown(KEY_LEFT)) --hx;
@@ -426,16 +396,16 @@ void THOGame::update() {
     _updateShowPer();
 }
 
-float THOGame::GetPanelUpAdd() const { return -128.f + 128.f * SinD(90.f * showPer); }
+float THOGame::GetPanelUpAdd() const { return -128.f + 128.f * EaseSin(showPer); }
 
 float THOGame::GetTimePer() const { return level ? float(level->hintTime) / float(HintChargeFull) : 0.f; }
 
 int32_t THOGame::HintLoaded() const { return level && level->hintTime == HintChargeFull ? 1 : 0; }
 
 void THOGame::_updateShowPer() {
-    Approach(showPer, dShowPer, 0.025f * FrameDelta);
+    ApproachValue(showPer, dShowPer, 0.025f * FrameDelta);
     DownX = 512;
-    DownY = 896.f - 128.f * SinD(90.f * showPer);
+    DownY = 896.f - 128.f * EaseSin(showPer);
     HintButtonY = int32_t(DownY) - 128;
     UpdateLayerXYByData(0, 0, GetPanelUpAdd());
 }
@@ -617,7 +587,7 @@ void THOGame::_updateButtons() {
     } else {
         dha = 0;
     }
-    Approach(ha, dha, 0.05f * FrameDelta);
+    ApproachValue(ha, dha, 0.05f * FrameDelta);
     if (overButton && Mouse->leftPressed) goHint();
 }
 
@@ -661,7 +631,7 @@ void THOGame::_drawLights() {
 
 void THOGame::_drawPanels() {
     SetDrawDefaults();
-    plat::SetAlpha(SinD(90.f * showPer));
+    plat::SetAlpha(EaseSin(showPer));
     DrawImg(panelUp, 512, GetPanelUpAdd());
     DrawImg(panelDown, 512, DownY);
     SetDrawDefaults();

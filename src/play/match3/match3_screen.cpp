@@ -99,10 +99,8 @@ void TMainGame::_setupGame() {
 
 void TMainGame::_setupGUI() {
     const std::string dir = DataRoot + "gfx/gui/mainGame/";
-    panel[0] = LoadImg(dir + "panel-up.png");
-    SetImgHandle(panel[0], 436, 0);
-    panel[1] = LoadImg(dir + "panel-down.png");
-    SetImgHandle(panel[1], 272, 92);
+    panel[0] = LoadImgHandled(dir + "panel-up.png", 436, 0);
+    panel[1] = LoadImgHandled(dir + "panel-down.png", 272, 92);
     panelik = LoadImg(dir + "panelik.png");
     LoadScreenElements("gfx/gui/MainGame/MainGame-Elements.dat", 0, 0);
     MovesFont = plat::LoadFont(DataRoot + "gfx/fonts/font.ttf", 24);
@@ -117,8 +115,8 @@ void TMainGame::_setupGUI() {
     for (const auto& icon : {AxeIcon, lampIcon, RifleIcon, tntIcon}) MidHandleImg(icon);
     static const float holes[3][2] = {{65, 63}, {57, 56}, {69, 63}};
     for (int i = 0; i < 3; ++i) {
-        BulletHole[i] = LoadImg(DataRoot + "gfx/Shot-" + std::to_string(i) + ".png");
-        SetImgHandle(BulletHole[i], holes[i][0], holes[i][1]);
+        BulletHole[i] = LoadImgHandled(DataRoot + "gfx/Shot-" + std::to_string(i) + ".png",
+                                       holes[i][0], holes[i][1]);
     }
     TileLightImage = LoadImg(dir + "light.png");
     MidHandleImg(TileLightImage);
@@ -247,13 +245,10 @@ void TMainGame::prepare() {
 
 int32_t TMainGame::mainLoop() {
     prepare();
-    runFramesUntilFadedOut([this] { _controlStep(); });
-    plat::FlushKeys();
-    return wynik;
+    return runUntilLeft([this] { _controlStep(); });
 }
 
 void TMainGame::_controlStep() {
-    FrameFlip();
     Control_Keyboard();
     Control_GUI();
     Control_Cheats();
@@ -345,8 +340,7 @@ void TMainGame::_update_STATE_Summary() {
         M3Summary->mainloop(this, level);
     else
         plat::DebugLog("match-3: no summary screen; the level counts as won without it");
-    fade = dFade = 1;
-    wynik = QuestGetNextLevel;
+    LeaveAt(QuestGetNextLevel);
 }
 
 void TMainGame::_update_STATE_Lose() {
@@ -482,32 +476,7 @@ int32_t TMainGame::CountScore() const { return ActProfile ? ActProfile->Score : 
 // ------------------------------------------------------------------ leaving
 
 void TMainGame::GO_Menu() {
-    plat::FlushKeys();
-    if (!PauseGame) {
-        plat::DebugLog("match-3: no pause screen");
-        return;
-    }
-    switch (PauseGame->mainLoop(this)) {
-        case QuestRestartLevel: GO_RestartLevel(); break;
-        case ScreenMainMenu: GO_MainMenu(); break;
-        case ScreenMap: GO_Mapa(); break;
-        default: break;   // resume
-    }
-}
-
-void TMainGame::GO_RestartLevel() {
-    wynik = QuestRestartLevel;
-    fade = dFade = 1;
-}
-
-void TMainGame::GO_MainMenu() {
-    wynik = ScreenMainMenu;
-    fade = dFade = 1;
-}
-
-void TMainGame::GO_Mapa() {
-    wynik = ScreenMap;
-    fade = dFade = 1;
+    PauseLevel(*this, "match-3");
 }
 
 void TMainGame::Control_Keyboard() {
@@ -530,8 +499,7 @@ void TMainGame::Control_Cheats() {
         if (KeyHit(KEY_1 + i) && ActProfile) ActProfile->AddPowerUp(i);
     if (KeyHit(KEY_G) && ActProfile) {
         ActProfile->Update_LevelData_Won(0, level);
-        fade = dFade = 1;
-        wynik = QuestGetNextLevel;
+        LeaveAt(QuestGetNextLevel);
     }
     if (KeyHit(KEY_B) && level) level->Moves = 5;
     if (KeyHit(KEY_SPACE)) {

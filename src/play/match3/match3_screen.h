@@ -155,9 +155,6 @@ public:
 
     // ------------------------------------------------ leaving, win and loss
     virtual void GO_Menu();
-    virtual void GO_Mapa();   // "map": back to the map
-    virtual void GO_RestartLevel();
-    virtual void GO_MainMenu();
     virtual void WIN();
     virtual void LOSE();
     virtual void SendAllTilesDown();

@@ -63,6 +63,19 @@ void RestoreDrawState() {
     plat::SetRotation(0);
 }
 
+// A tool's frame: it steps itself on, then, unless that ended it, draws its
+// icon where it stands with the given scale and turn. These are read after
+// the step (hence references: the step moves them).
+template <class Tool>
+void StepAndDraw(Tool& tool, const TImgPtr& icon, const float& sx, const float& sy,
+                 const float& rot) {
+    tool.update();
+    if (tool.isDestroyed()) return;
+    SetDrawState(tool.alpha, sx, sy, rot);
+    DrawImg(icon, tool.x, tool.y);
+    RestoreDrawState();
+}
+
 // A cell hands its piece over when it goes; the piece still "belongs" to it
 // only while the cell still holds it.
 std::shared_ptr<TM3Tile> CellOf(const TM3ChipPtr& chip) {
@@ -76,8 +89,7 @@ TImgPtr LoadButtonPicture(const std::string& path, int32_t k) {
         plat::DebugLog("powerups: button " + std::to_string(k) + " names no picture");
         return nullptr;
     }
-    TImgPtr img = LoadImg(DataRoot + path);
-    SetImgHandle(img, 0, 0);
+    TImgPtr img = LoadImgHandled(DataRoot + path, 0, 0);
     return img;
 }
 
@@ -369,11 +381,7 @@ void TTomahawk::update() {
 }
 
 void TTomahawk::draw() {
-    update();
-    if (destroyed) return;
-    SetDrawState(alpha, scale, scale, rot);
-    DrawImg(scene.axeIcon, x, y);
-    RestoreDrawState();
+    StepAndDraw(*this, scene.axeIcon, scale, scale, rot);
 }
 
 // ------------------------------------------------------------------ lamp
@@ -426,11 +434,7 @@ void TLamp::Blow() {
 }
 
 void TLamp::draw() {
-    update();
-    if (destroyed) return;
-    SetDrawState(alpha, scale, scale, 0);
-    DrawImg(scene.lampIcon, x, y);
-    RestoreDrawState();
+    StepAndDraw(*this, scene.lampIcon, scale, scale, 0);
 }
 
 // ------------------------------------------------------------------ rifle
@@ -511,6 +515,19 @@ void TRifle::Shoot() {
     }
 }
 
+namespace {
+
+// The end of one of the rifle's stages: once its progress is full, the next
+// stage starts from nothing. True on that frame.
+bool EndStage(float& per, int32_t& state, int32_t next) {
+    if (per < 1) return false;
+    per = 0;
+    state = next;
+    return true;
+}
+
+}  // namespace
+
 void TRifle::update() {
     if (plat::Millisecs() < waitTime) return;
     x = RifleX;
@@ -525,18 +542,11 @@ void TRifle::update() {
                 p = SinDeg(90 * (per - 0.25f) / 0.75f);
                 rot = StartRot + (dRot * dRotSgn - StartRot) * p;
             }
-            if (per >= 1) {
-                per = 0;
-                state = 1;
-            }
+            EndStage(per, state, 1);
             break;
         case 1:
             per = std::min(1.f, per + 0.0625f * FrameDelta);
-            if (per >= 1) {
-                per = 0;
-                state = 2;
-                Shoot();
-            }
+            if (EndStage(per, state, 2)) Shoot();
             break;
         case 2: {
             per = std::min(1.f, per + 0.0125f * FrameDelta);
@@ -544,10 +554,7 @@ void TRifle::update() {
             p = per < 0.2f ? per / 0.2f : CosDeg(90 * (per - 0.2f) / 0.8f);
             x = RifleX + 48 * p * CosDeg(q);
             y = RifleY + 48 * p * SinDeg(q);
-            if (per >= 1) {
-                per = 0;
-                state = 3;
-            }
+            EndStage(per, state, 3);
             break;
         }
         case 3:
@@ -561,11 +568,7 @@ void TRifle::update() {
 
 void TRifle::draw() {
     if (plat::Millisecs() < waitTime) return;
-    update();
-    if (destroyed) return;
-    SetDrawState(alpha, FlipScale, 1, rot);
-    DrawImg(scene.rifleIcon, x, y);
-    RestoreDrawState();
+    StepAndDraw(*this, scene.rifleIcon, FlipScale, 1, rot);
 }
 
 // ------------------------------------------------------------------ TNT
@@ -624,11 +627,7 @@ void TTNT::Blow() {
 }
 
 void TTNT::draw() {
-    update();
-    if (destroyed) return;
-    SetDrawState(alpha, scale, scale, 0);
-    DrawImg(scene.tntIcon, x, y);
-    RestoreDrawState();
+    StepAndDraw(*this, scene.tntIcon, scale, scale, 0);
 }
 
 // ------------------------------------------------------------------ fading copies

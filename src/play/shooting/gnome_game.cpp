@@ -6,6 +6,7 @@
 
 #include "core/screen_loop.h"
 #include "core/globals.h"
+#include "core/mathutil.h"
 #include "core/sound.h"
 #include "core/timing.h"
 #include "progression/screen/caption.h"
@@ -25,9 +26,6 @@ const TStateReset kStateReset{StateLayer::LevelScreens, [] {
 }};
 
 namespace {
-
-constexpr float kPi = 3.14159265358979323846f;
-float SinD(float deg) { return std::sin(deg * kPi / 180.f); }
 
 constexpr int32_t kHitMoney = 100;
 constexpr int32_t kShotMoney = 5;
@@ -76,8 +74,7 @@ TGnomeGame::~TGnomeGame() {
 void TGnomeGame::Setup() {
     LoadPistolImages();
     package = CreateParticlePackage(1000);
-    panel[0] = LoadImg(DataRoot + "gfx/gui/GnomeGame/panel-up.png");
-    SetImgHandle(panel[0], 436, 0);
+    panel[0] = LoadImgHandled(DataRoot + "gfx/gui/GnomeGame/panel-up.png", 436, 0);
     ShotsFont = GetFont(DataRoot + "gfx/fonts/font.ttf", 24);
     LoadScreenElements("gfx/gui/GnomeGame/GnomeGame-Elements.dat", 0, 0);
 }
@@ -141,13 +138,10 @@ int32_t TGnomeGame::mainloop() {
         return ScreenMap;
     }
     prepare();
-    runFramesUntilFadedOut([this] { _controlStep(); });
-    plat::FlushKeys();
-    return wynik;
+    return runUntilLeft([this] { _controlStep(); });
 }
 
 void TGnomeGame::_controlStep() {
-    FrameFlip();
     if (fade == 1 && dFade == 1) return;
     if (plat::KeyHit(plat::KEY_ESCAPE)) {
         plat::FlushKeys();
@@ -159,8 +153,7 @@ void TGnomeGame::_controlStep() {
     if (plat::KeyHit(plat::KEY_W) && State != GGS_Won) WIN();
     if (plat::KeyHit(plat::KEY_G)) {
         if (ActProfile) ActProfile->Update_LevelData_Won(Level ? Level->Score : 0, Level);
-        fade = dFade = 1;
-        wynik = QuestGetNextLevel;
+        LeaveAt(QuestGetNextLevel);
     }
 }
 
@@ -186,7 +179,7 @@ void TGnomeGame::_updateShow() {
     else if (showPer > dShowPer)
         showPer = std::max(dShowPer, showPer - 0.02f * FrameDelta);
     const float h = GetPanelUpVY();
-    PanelY[0] = -h + h * SinD(90.f * showPer);
+    PanelY[0] = -h + h * EaseSin(showPer);
     PanelX[0] = 512 - ImgWidth(panel[0]);
     UpdateLayerXYByData(0, 0, PanelY[0]);
 }
@@ -303,8 +296,7 @@ void TGnomeGame::_updateState_Win() {
         r.Score = Level->Score;
         GMSummary->mainloop(this, r);
     }
-    wynik = ActProfile ? ActProfile->QUEST_GetNextLevel() : ScreenMainMenu;
-    fade = dFade = 1;
+    LeaveAt(ActProfile ? ActProfile->QUEST_GetNextLevel() : ScreenMainMenu);
 }
 
 int32_t TGnomeGame::CountScore() const { return ActProfile ? ActProfile->Score : 0; }
@@ -367,25 +359,5 @@ void TGnomeGame::GoMenu() {
         plat::DebugLog("gunfight: no pause screen");
         return;
     }
-    switch (GnomeGameHooks.RunPause(*this)) {
-        case ScreenMainMenu: goMainMenu(); break;
-        case QuestRestartLevel: goRestart(); break;
-        case ScreenMap: goMapa(); break;
-        default: break;   // go on with the fight
-    }
-}
-
-void TGnomeGame::goMainMenu() {
-    wynik = ScreenMainMenu;
-    fade = dFade = 1;
-}
-
-void TGnomeGame::goMapa() {
-    wynik = ScreenMap;
-    fade = dFade = 1;
-}
-
-void TGnomeGame::goRestart() {
-    wynik = QuestRestartLevel;
-    fade = dFade = 1;
+    LeaveOnPauseAnswer(GnomeGameHooks.RunPause(*this));
 }

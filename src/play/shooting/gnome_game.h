@@ -118,9 +118,6 @@ public:
     virtual float GetPanelUpVY() const;
     virtual float GetPanelDownVY() const { return 0; }
     virtual void GoMenu();
-    virtual void goMainMenu();
-    virtual void goMapa();
-    virtual void goRestart();
     virtual int32_t CountScore() const;
     virtual void WIN();
 

@@ -36,8 +36,15 @@ TImgPtr CaptionImage(int32_t n) {
     return CaptionImages[size_t(n)];
 }
 
+// Queues a caption of kind T that starts `delay` ms from now and runs for
+// `life` ms, centred at (x, y), showing picture n.
 template <class T>
-std::shared_ptr<T> Append(std::shared_ptr<T> c) {
+std::shared_ptr<T> Spawn(int32_t delay, int32_t life, float x, float y, int32_t n) {
+    auto c = std::make_shared<T>();
+    c->StartTime = plat::Millisecs() + delay;
+    c->LifeTime = life;
+    c->x = x, c->y = y;
+    c->n = n;
     Captions.push_back(c);
     return c;
 }
@@ -61,8 +68,8 @@ int32_t TStagedCaption::CheckPer(int32_t i, float p, float from, float to) {
 
 void TStagedCaption::update() {
     for (int32_t i = 0; i < 3; ++i)
-        if (CheckPer(i, per, edges_[size_t(i)], edges_[size_t(i) + 1])) {
-            RunStage(i, Pe[size_t(i)]);
+        if (CheckPer(i, per, plan_.edges[size_t(i)], plan_.edges[size_t(i) + 1])) {
+            plan_.stages[size_t(i)](*this, Pe[size_t(i)]);
             return;
         }
 }
@@ -101,35 +108,138 @@ void TCaption::draw() {
     if (TImgPtr im = CaptionImage(n)) im->draw(x, y);
 }
 
+namespace {
+
+// A stage that reads or writes fields of the caption kind C.
+template <class C, void (*F)(C&, float)>
+void On(TStagedCaption& c, float q) {
+    F(static_cast<C&>(c), q);
+}
+
+// The start banner.
+void BeginSlideIn(TCaption& c, float q) {
+    c.x = -488 + 950 * EaseSin(q);
+    c.alpha = q;
+    c.scalex = c.scaley = 1;
+}
+
+void BeginDrift(TCaption& c, float q) {
+    c.x = 462 + 100 * q;
+    c.alpha = 1;
+    c.scalex = c.scaley = 1;
+    c.rot = 0;
+}
+
+void BeginSlideOut(TCaption& c, float q) {
+    c.x = 562 + 950 * EaseSin(q);
+    c.alpha = 1 - q;
+    c.scalex = c.scaley = 1;
+    c.rot = 0;
+}
+
+// The win banner.
+void WinRise(TWinCaption& c, float q) {
+    c.alpha = EaseSin(q);
+    c.rot = 0;
+    c.scalex = c.scaley = 1;
+    c.y = 320;
+    c.UpY = (c.y - 60 - 200) + 200 * EaseSin(q);
+    if (c.alpha >= 0.2f) {
+        c.DownAlpha = (c.alpha - 0.2f) / 0.8f;
+        c.downY = (c.y + 60 + 200) - 200 * EaseSin(c.DownAlpha);
+    }
+}
+
+void WinShrink(TWinCaption& c, float q) {
+    float s = EaseSin(q);
+    c.y = 320 + (135 - 320) * s;
+    c.alpha = 1;
+    c.scalex = c.scaley = 1 - 0.5f * s;
+    c.DistScaleX = 1 - 0.5f * s;
+    c.DistScaleY = 1 - 1.05f * s;
+    c.PistolScale = 1 - 0.5f * s;
+    c.UpY = c.y - 60 * c.scalex;
+    c.downY = c.y + 60 * c.scalex;
+}
+
+void WinRest(TWinCaption& c, float /*q*/) {
+    c.alpha = 1;
+    c.scalex = c.scaley = 0.5f;
+    c.rot = 0;
+    c.y = 135;
+}
+
+// Both gunfight banners: pop up while sinking 100 pixels, drift up, shrink away.
+void GunFightBegin(TCaption& c, float q) {
+    float s = EaseSin(q);
+    c.scalex = c.scaley = c.alpha = s;
+    c.rot = 0;
+    c.y = 200 + 100 * s;
+}
+void GunFightWait(TCaption& c, float /*q*/) {
+    c.y -= FrameDelta;
+}
+void GunFightHide(TCaption& c, float q) {
+    c.scalex = c.scaley = 1 - EaseSin(q);
+    c.alpha = Cos90(q);
+    c.y -= FrameDelta;
+}
+
+// Money won.
+void CashPop(TCaption& c, float q) {
+    float s = EaseSin(q);
+    c.scalex = c.scaley = c.alpha = s;
+    c.rot = 180 - 180 * s;
+}
+
+void CashFloat(TCaption& c, float /*q*/) {
+    c.alpha = 1;
+    c.scalex = c.scaley = 1;
+    c.rot = 0;
+    c.y -= 0.25f * FrameDelta;
+}
+
+void CashFadeUp(TCaption& c, float q) {
+    c.alpha = c.scalex = c.scaley = Cos90(q);
+    c.y -= 2 * FrameDelta;
+}
+
+// Money lost.
+void CashDownPop(TCashDownCaption& c, float q) {
+    c.scalex = c.scaley = c.alpha = EaseSin(q);
+    c.rot = 0;
+}
+
+void CashDownTumble(TCashDownCaption& c, float /*q*/) {
+    c.alpha = 1;
+    c.scalex = c.scaley = 1;
+    c.rot += c.rSpeed * FrameDelta;
+    c.rSpeed += 0.2f * FrameDelta;
+    c.y += 0.25f * FrameDelta;
+}
+
+void CashDownFall(TCashDownCaption& c, float q) {
+    c.alpha = c.scalex = c.scaley = Cos90(q);
+    c.rot += c.rSpeed * FrameDelta;
+    c.rSpeed = std::min(c.rSpeed + 0.2f * FrameDelta, 5.f);
+    c.y += 2 * FrameDelta;
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------- start banner
 
-void TBeginCaption::RunStage(int32_t i, float q) {
-    if (i == 0) _Update_Begin(q);
-    else if (i == 1) _Update_Normal(q);
-    else _Update_End(q);
-}
-
-void TBeginCaption::_Update_Begin(float q) {
-    x = -488 + 950 * EaseSin(q);
-    alpha = q;
-    scalex = scaley = 1;
-}
-
-void TBeginCaption::_Update_Normal(float q) {
-    x = 462 + 100 * q;
-    alpha = 1;
-    scalex = scaley = 1;
-    rot = 0;
-}
-
-void TBeginCaption::_Update_End(float q) {
-    x = 562 + 950 * EaseSin(q);
-    alpha = 1 - q;
-    scalex = scaley = 1;
-    rot = 0;
-}
+TBeginCaption::TBeginCaption()
+    : TStagedCaption(
+          {{0, 0.25f, 0.75f, 1},
+           {On<TCaption, BeginSlideIn>, On<TCaption, BeginDrift>, On<TCaption, BeginSlideOut>}}) {}
 
 // ---------------------------------------------------------------- win banner
+
+TWinCaption::TWinCaption()
+    : TStagedCaption(
+          {{0.4f, 0.6f, 0.9f, 1},
+           {On<TWinCaption, WinRise>, On<TWinCaption, WinShrink>, On<TWinCaption, WinRest>}}) {}
 
 void TWinCaption::update() {
     float qp = std::clamp(per / 0.4f, 0.f, 1.f);
@@ -137,12 +247,6 @@ void TWinCaption::update() {
     _Update_Pistol(1, qp);
     if (per < 0.4f) alpha = 0;
     TStagedCaption::update();
-}
-
-void TWinCaption::RunStage(int32_t i, float q) {
-    if (i == 0) _Update_Begin(q);
-    else if (i == 1) _Update_Small(q);
-    else _Update_Wait(q);
 }
 
 void TWinCaption::_Update_Pistol(int32_t i, float q) {
@@ -158,37 +262,6 @@ void TWinCaption::_Update_Pistol(int32_t i, float q) {
         pistolRot[1] = 1440 * s;
     }
     pistolY[size_t(i)] = y + 50 * DistScaleY;
-}
-
-void TWinCaption::_Update_Begin(float q) {
-    alpha = EaseSin(q);
-    rot = 0;
-    scalex = scaley = 1;
-    y = 320;
-    UpY = (y - 60 - 200) + 200 * EaseSin(q);
-    if (alpha >= 0.2f) {
-        DownAlpha = (alpha - 0.2f) / 0.8f;
-        downY = (y + 60 + 200) - 200 * EaseSin(DownAlpha);
-    }
-}
-
-void TWinCaption::_Update_Small(float q) {
-    float s = EaseSin(q);
-    y = 320 + (135 - 320) * s;
-    alpha = 1;
-    scalex = scaley = 1 - 0.5f * s;
-    DistScaleX = 1 - 0.5f * s;
-    DistScaleY = 1 - 1.05f * s;
-    PistolScale = 1 - 0.5f * s;
-    UpY = y - 60 * scalex;
-    downY = y + 60 * scalex;
-}
-
-void TWinCaption::_Update_Wait(float /*q*/) {
-    alpha = 1;
-    scalex = scaley = 0.5f;
-    rot = 0;
-    y = 135;
 }
 
 void TWinCaption::_drawPistols() {
@@ -221,88 +294,25 @@ void TWinCaption::draw() {
 
 // ---------------------------------------------------------------- gunfight banners
 
-namespace {
-
-// Both gunfight banners: pop up while sinking 100 pixels, drift up, shrink away.
-void GunFightBegin(TCaption& c, float q) {
-    float s = EaseSin(q);
-    c.scalex = c.scaley = c.alpha = s;
-    c.rot = 0;
-    c.y = 200 + 100 * s;
+TBeginGunFightCaption::TBeginGunFightCaption()
+    : TStagedCaption(
+          {{0, 0.25f, 0.8f, 1},
+           {On<TCaption, GunFightBegin>, On<TCaption, GunFightWait>, On<TCaption, GunFightHide>}}) {
 }
-void GunFightWait(TCaption& c) { c.y -= FrameDelta; }
-void GunFightHide(TCaption& c, float q) {
-    c.scalex = c.scaley = 1 - EaseSin(q);
-    c.alpha = Cos90(q);
-    c.y -= FrameDelta;
-}
-
-}  // namespace
-
-void TBeginGunFightCaption::RunStage(int32_t i, float q) {
-    if (i == 0) _Update_Begin(q);
-    else if (i == 1) _Update_Wait(q);
-    else _Update_Hide(q);
-}
-
-void TBeginGunFightCaption::_Update_Begin(float q) { GunFightBegin(*this, q); }
-void TBeginGunFightCaption::_Update_Wait(float /*q*/) { GunFightWait(*this); }
-void TBeginGunFightCaption::_Update_Hide(float q) { GunFightHide(*this, q); }
-
 
 // ---------------------------------------------------------------- money won
 
-void TCashCaption::RunStage(int32_t i, float q) {
-    if (i == 0) _Update_Begin(q);
-    else if (i == 1) _Update_Wait(q);
-    else _Update_End(q);
-}
-
-void TCashCaption::_Update_Begin(float q) {
-    float s = EaseSin(q);
-    scalex = scaley = alpha = s;
-    rot = 180 - 180 * s;
-}
-
-void TCashCaption::_Update_Wait(float /*q*/) {
-    alpha = 1;
-    scalex = scaley = 1;
-    rot = 0;
-    y -= 0.25f * FrameDelta;
-}
-
-void TCashCaption::_Update_End(float q) {
-    alpha = scalex = scaley = Cos90(q);
-    y -= 2 * FrameDelta;
+TCashCaption::TCashCaption()
+    : TStagedCaption({{0, 0.25f, 0.4f, 1},
+                      {On<TCaption, CashPop>, On<TCaption, CashFloat>, On<TCaption, CashFadeUp>}}) {
 }
 
 // ---------------------------------------------------------------- money lost
 
-void TCashDownCaption::RunStage(int32_t i, float q) {
-    if (i == 0) _Update_Begin(q);
-    else if (i == 1) _Update_Wait(q);
-    else _Update_End(q);
-}
-
-void TCashDownCaption::_Update_Begin(float q) {
-    scalex = scaley = alpha = EaseSin(q);
-    rot = 0;
-}
-
-void TCashDownCaption::_Update_Wait(float /*q*/) {
-    alpha = 1;
-    scalex = scaley = 1;
-    rot += rSpeed * FrameDelta;
-    rSpeed += 0.2f * FrameDelta;
-    y += 0.25f * FrameDelta;
-}
-
-void TCashDownCaption::_Update_End(float q) {
-    alpha = scalex = scaley = Cos90(q);
-    rot += rSpeed * FrameDelta;
-    rSpeed = std::min(rSpeed + 0.2f * FrameDelta, 5.f);
-    y += 2 * FrameDelta;
-}
+TCashDownCaption::TCashDownCaption()
+    : TStagedCaption({{0, 0.25f, 0.4f, 1},
+                      {On<TCashDownCaption, CashDownPop>, On<TCashDownCaption, CashDownTumble>,
+                       On<TCashDownCaption, CashDownFall>}}) {}
 
 // ---------------------------------------------------------------- failure banner
 
@@ -346,10 +356,10 @@ void LoadCaptionImages() {
         CaptionImages.push_back(im);
     }
     WinCaptionPistols.clear();
-    TImgPtr p1 = LoadImg(DataRoot + "gfx/captions/pistol-1.png", plat::IMG_DEFAULT, 1, 0);
-    SetImgHandle(p1, 80, 105);
-    TImgPtr p2 = LoadImg(DataRoot + "gfx/captions/pistol-2.png", plat::IMG_DEFAULT, 1, 0);
-    SetImgHandle(p2, 138, 105);
+    TImgPtr p1 =
+        LoadImgHandled(DataRoot + "gfx/captions/pistol-1.png", 80, 105, plat::IMG_DEFAULT, 1, 0);
+    TImgPtr p2 =
+        LoadImgHandled(DataRoot + "gfx/captions/pistol-2.png", 138, 105, plat::IMG_DEFAULT, 1, 0);
     WinCaptionPistols = {p1, p2};
 }
 
@@ -377,70 +387,33 @@ void UpdateDrawCaptions(std::vector<TCaptionPtr>* list) {
 void ClearCaptions() { Captions.clear(); }
 
 void AddBeginCaption() {
-    auto c = std::make_shared<TBeginCaption>();
-    c->StartTime = plat::Millisecs() + 750;
-    c->LifeTime = 3000;
-    c->x = 512, c->y = 384;
-    c->n = 0;
-    Append(c);
+    Spawn<TBeginCaption>(750, 3000, 512, 384, 0);
 }
 
 void AddWinCaption() {
-    auto c = std::make_shared<TWinCaption>();
-    c->StartTime = plat::Millisecs() + 750;
-    c->LifeTime = 5000;
-    c->x = 512, c->y = 320;
-    c->n = 1;
-    Append(c);
+    Spawn<TWinCaption>(750, 5000, 512, 320, 1);
     if (GlobalSnd) GlobalSnd->Rolling();
 }
 
 void AddLoseCaption() {
-    auto c = std::make_shared<TLoseCaption>();
-    c->StartTime = plat::Millisecs();
-    c->LifeTime = 2000;
-    c->x = 512, c->y = 250;
-    c->n = 9;
-    c->alpha = 0;
-    Append(c);
+    Spawn<TLoseCaption>(0, 2000, 512, 250, 9)->alpha = 0;
 }
 
 void AddBeginGunFightCaption() {
-    auto c = std::make_shared<TBeginGunFightCaption>();
-    c->StartTime = plat::Millisecs() + 750;
-    c->LifeTime = 2000;
-    c->x = 512, c->y = 200;
-    c->n = 6;
-    Append(c);
+    Spawn<TBeginGunFightCaption>(750, 2000, 512, 200, 6);
 }
 
 void AddWinGunFightCaption() {
-    auto c = std::make_shared<TWinGunFightCaption>();
-    c->StartTime = plat::Millisecs();
-    c->LifeTime = 2000;
-    c->x = 512, c->y = 200;
-    c->n = 8;
-    Append(c);
+    Spawn<TWinGunFightCaption>(0, 2000, 512, 200, 8);
 }
 
 void AddCashCaption(float x, float y) {
-    auto c = std::make_shared<TCashCaption>();
-    c->StartTime = plat::Millisecs();
-    c->LifeTime = 1500;
-    c->x = x, c->y = y;
-    c->n = 7;
-    Append(c);
+    Spawn<TCashCaption>(0, 1500, x, y, 7);
     if (GlobalSnd) GlobalSnd->Coin();
 }
 
 void AddCashDownCaption(float x, float y) {
-    auto c = std::make_shared<TCashDownCaption>();
-    c->StartTime = plat::Millisecs();
-    c->LifeTime = 1500;
-    c->x = x, c->y = y;
-    c->n = 10;
-    c->rSpeed = 0;
-    Append(c);
+    Spawn<TCashDownCaption>(0, 1500, x, y, 10)->rSpeed = 0;
     if (GlobalSnd) GlobalSnd->CoinLost();
 }
 
@@ -450,11 +423,7 @@ void AddExtraCaption(float x, float y) {
         int dx = int(x - c->x), dy = int(y - c->y);
         if (std::sqrt(float(dx * dx + dy * dy)) < 256) return;
     }
-    auto c = std::make_shared<TExtraCaption>();
-    c->n = plat::RandInt(3, 5);
+    auto c = Spawn<TExtraCaption>(0, 1200, x, y, plat::RandInt(3, 5));
     c->alpha = 0;
-    c->StartTime = plat::Millisecs();
-    c->LifeTime = 1200;
     c->SetPosition(int32_t(x), int32_t(y));
-    Append(c);
 }

@@ -50,8 +50,16 @@ private:
 
 // A caption whose life runs through three stages, each a window of its
 // progress; Pe holds the progress inside each window (0 before it, 1 after).
+// What differs between the staged captions is only their plan: where the
+// windows lie and the look each stage gives at progress q inside it.
 class TStagedCaption : public TCaption {
 public:
+    using Stage = void (*)(TStagedCaption& c, float q);
+    struct Plan {
+        std::array<float, 4> edges;   // the four edges of the three windows, ascending
+        std::array<Stage, 3> stages;
+    };
+
     std::array<float, 3> Pe{};
 
     // Runs the first stage whose window holds the progress.
@@ -59,24 +67,16 @@ public:
     virtual int32_t CheckPer(int32_t i, float p, float from, float to);
 
 protected:
-    // The four edges of the three windows, ascending.
-    explicit TStagedCaption(std::array<float, 4> edges) : edges_(edges) {}
-    // The look of stage i at progress q inside it.
-    virtual void RunStage(int32_t i, float q) = 0;
+    explicit TStagedCaption(const Plan& plan) : plan_(plan) {}
 
 private:
-    std::array<float, 4> edges_;
+    Plan plan_;
 };
 
+// Slides in from the left, drifts, slides out to the right.
 class TBeginCaption : public TStagedCaption {
 public:
-    TBeginCaption() : TStagedCaption({0, 0.25f, 0.75f, 1}) {}
-    virtual void _Update_Begin(float q);
-    virtual void _Update_Normal(float q);
-    virtual void _Update_End(float q);
-
-protected:
-    void RunStage(int32_t i, float q) override;
+    TBeginCaption();
 };
 
 class TWinCaption : public TStagedCaption {
@@ -85,30 +85,19 @@ public:
     float DistScaleX = 1, DistScaleY = 1, PistolScale = 1;
     float DownAlpha = 0, UpY = 0, downY = 0;
 
-    TWinCaption() : TStagedCaption({0.4f, 0.6f, 0.9f, 1}) {}
+    TWinCaption();
     void draw() override;
     // The pistols spin in before the words' stages begin.
     void update() override;
     void Destroy() override {}   // stays until the list is emptied
     virtual void _drawPistols();
     virtual void _Update_Pistol(int32_t i, float q);
-    virtual void _Update_Begin(float q);
-    virtual void _Update_Small(float q);
-    virtual void _Update_Wait(float q);
-
-protected:
-    void RunStage(int32_t i, float q) override;
 };
 
+// Pops up while sinking, drifts up, shrinks away.
 class TBeginGunFightCaption : public TStagedCaption {
 public:
-    TBeginGunFightCaption() : TStagedCaption({0, 0.25f, 0.8f, 1}) {}
-    virtual void _Update_Begin(float q);
-    virtual void _Update_Wait(float q);
-    virtual void _Update_Hide(float q);
-
-protected:
-    void RunStage(int32_t i, float q) override;
+    TBeginGunFightCaption();
 };
 
 // The gunfight's win banner moves exactly like its opening banner.
@@ -117,13 +106,7 @@ class TWinGunFightCaption : public TBeginGunFightCaption {};
 // Money won: pops up spinning, floats, fades upwards.
 class TCashCaption : public TStagedCaption {
 public:
-    TCashCaption() : TStagedCaption({0, 0.25f, 0.4f, 1}) {}
-    virtual void _Update_Begin(float q);
-    virtual void _Update_Wait(float q);
-    virtual void _Update_End(float q);
-
-protected:
-    void RunStage(int32_t i, float q) override;
+    TCashCaption();
 };
 
 class TLoseCaption : public TCaption {
@@ -145,13 +128,7 @@ class TCashDownCaption : public TStagedCaption {
 public:
     float rSpeed = 0;   // degrees per frame
 
-    TCashDownCaption() : TStagedCaption({0, 0.25f, 0.4f, 1}) {}
-    virtual void _Update_Begin(float q);
-    virtual void _Update_Wait(float q);
-    virtual void _Update_End(float q);
-
-protected:
-    void RunStage(int32_t i, float q) override;
+    TCashDownCaption();
 };
 
 // ---------------------------------------------------------------- program-wide

@@ -121,10 +121,8 @@ void TMapScreen::Setup() {
 }
 
 void TMapScreen::_SetupGFX() {
-    back = LoadImg(DataRoot + "gfx/gui/mapScreen/back.jpg");
-    SetImgHandle(back, 171, 0);
-    map = LoadImg(DataRoot + "gfx/gui/mapScreen/map.png");
-    SetImgHandle(map, 0, 726);
+    back = LoadImgHandled(DataRoot + "gfx/gui/mapScreen/back.jpg", 171, 0);
+    map = LoadImgHandled(DataRoot + "gfx/gui/mapScreen/map.png", 0, 726);
 }
 
 void TMapScreen::_SetupPanelObjects() {
@@ -160,8 +158,8 @@ void TMapScreen::_SetupMapLevels() {
     const char* const paths[3] = {"point.png", "point2.png", "point1.png"};
     const float handles[3][2] = {{23, 21}, {21, 30}, {23, 21}};
     for (size_t i = 0; i < 3; i++) {
-        MapPointImages[i] = LoadImg(DataRoot + "gfx/gui/mapScreen/" + paths[i]);
-        SetImgHandle(MapPointImages[i], handles[i][0], handles[i][1]);
+        MapPointImages[i] = LoadImgHandled(DataRoot + "gfx/gui/mapScreen/" + paths[i],
+                                           handles[i][0], handles[i][1]);
     }
 }
 
@@ -370,13 +368,9 @@ void TMapScreen::_controlStep() {
 
 int32_t TMapScreen::mainLoop() {
     prepare();
-    runFramesUntilFadedOut([this] {
-        FrameFlip();
-        _controlStep();
-    });
-    plat::FlushKeys();
+    const int32_t result = runUntilLeft([this] { _controlStep(); });
     gMapEditing = false;
-    return wynik;
+    return result;
 }
 
 void TMapScreen::GoPlay() {

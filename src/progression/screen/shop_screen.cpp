@@ -150,10 +150,8 @@ void TShopButton::draw() {
 // ---------------------------------------------------------------- setup
 
 void TShopScreen::setup() {
-    panel = LoadImg(DataRoot + "gfx/gui/shopScreen/back.png");
-    SetImgHandle(panel, 0, 0);
-    paneldown = LoadImg(DataRoot + "gfx/gui/shopScreen/back-down.png");
-    SetImgHandle(paneldown, 313, 0);
+    panel = LoadImgHandled(DataRoot + "gfx/gui/shopScreen/back.png", 0, 0);
+    paneldown = LoadImgHandled(DataRoot + "gfx/gui/shopScreen/back-down.png", 313, 0);
     LoadScreenElements("gfx/gui/shopScreen/ShopScreen-Elements.dat", 0, 0);
     SetupShopElements();
     const std::string font = DataRoot + "gfx/fonts/font.ttf";
@@ -257,10 +255,7 @@ void TShopScreen::UpgradePowerUp(const TShopButtonPtr& item) {
 // ---------------------------------------------------------------- opening
 
 void TShopScreen::_prepareSelf() {
-    alpha = 0;
-    dAlpha = 1;
-    showPer = 0;
-    dShowPer = 1;
+    StartShowing();
     ClearParticles(package);
     hidingList.clear();
     TSummaryObj::ClearAll();
@@ -292,9 +287,7 @@ void TShopScreen::prepare() {
     _prepareSelf();
     _prepareButtons();
     _updateShow();
-    _prepareDraw();
-    _prepareDelta();
-    DropAnswerKeys();
+    _prepareEntrance();
     if (GlobalSnd) GlobalSnd->ShowUp();
 }
 

@@ -147,28 +147,21 @@ void TSummaryPanel::RunUntilGone(const std::function<void()>& ok) {
 // ---------------------------------------------------------------- match-3 summary
 
 void TM3Summary::Setup() {
-    panel = LoadImg(DataRoot + "gfx/gui/M3Summary/panel.png");
-    SetImgHandle(panel, 255, 300);
+    panel = LoadImgHandled(DataRoot + "gfx/gui/M3Summary/panel.png", 255, 300);
     LoadScreenElements("gfx/gui/m3Summary/M3Summary-Elements.dat", 1, 1);
     for (size_t i = 0; i < SummaryIcons.size(); i++) {
         SummaryIcons[i] = LoadImg(DataRoot + kSummaryIconPaths[i]);
         MidHandleImg(SummaryIcons[i]);
     }
-    heroImg[0] = LoadImg(DataRoot + "gfx/gui/M3Summary/hero-0.png");
-    SetImgHandle(heroImg[0], 618, 193);
-    heroImg[1] = LoadImg(DataRoot + "gfx/gui/M3Summary/hero-1.png");
-    SetImgHandle(heroImg[1], -107, 180);
+    heroImg[0] = LoadImgHandled(DataRoot + "gfx/gui/M3Summary/hero-0.png", 618, 193);
+    heroImg[1] = LoadImgHandled(DataRoot + "gfx/gui/M3Summary/hero-1.png", -107, 180);
     TotalFont = GetFont(DataRoot + "gfx/fonts/font.ttf", 32);
     NormalFont = GetFont(DataRoot + "gfx/fonts/font.ttf", 32);
 }
 
 void TM3Summary::_prepareSelf() {
-    showPer = 0;
-    dShowPer = 1;
-    alpha = 0;
-    dAlpha = 1;
+    StartShowing();
     tAlpha = dtAlpha = 0;
-    fade = dFade = 0;
     // Off screen: both heroes are uploaded now, not on their first visible frame.
     SetDrawDefaults();
     DrawImg(heroImg[0], -1000, -1000);
@@ -218,9 +211,7 @@ void TM3Summary::prepare() {
     _prepareCoins();
     _prepareScore();
     _updateShow();   // the panel and its button start above their place
-    _prepareDraw();
-    _prepareDelta();
-    DropAnswerKeys();
+    _prepareEntrance();
 }
 
 void TM3Summary::_updateShow() {

@@ -81,9 +81,7 @@ void TDialogScreen::_prepareDraw() {
 
 void TDialogScreen::prepare(TEkran* screen) {
     _prepareSelf(screen);
-    _prepareDraw();
-    _prepareDelta();
-    DropAnswerKeys();
+    _prepareEntrance();
 }
 
 void TDialogScreen::mainloop(TEkran* screen) {

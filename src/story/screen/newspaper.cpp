@@ -134,9 +134,7 @@ void TNewspaper::prepare() {
     wynik = 0;
     _prepareSelf();
     _prepareNewsPaper();
-    _prepareDraw();
-    _prepareDelta();
-    DropAnswerKeys();
+    _prepareEntrance();
     if (GlobalSnd) GlobalSnd->newspapersound();
 }
 
@@ -174,13 +172,11 @@ int32_t TNewspaper::mainloop() {
     // Without its buttons (a broken element file) a click anywhere goes on,
     // so the story never stalls on the paper.
     const bool hasButtons = GetElementByName("Continue") || GetElementByName("Continue2");
-    runFramesUntilFadedOut([this, hasButtons] {
-        FrameFlip();
+    runUntilLeft([this, hasButtons] {
         const bool key = ReadAnswerKey() != NoAnswerKey;
         const bool click = !hasButtons && Mouse && Mouse->leftReleased;
         if (isButtonClicked("continue") || isButtonClicked("continue2") || key || click) dFade = 1;
     });
-    plat::FlushKeys();
     if (!ActProfile) return ScreenMainMenu;
     if (OutToOutro != 0) {
         OutToOutro = 0;

@@ -331,36 +331,11 @@ public:
     }
 };
 
-class TAboutChest : public TLevelTip {
-public:
-    TAboutChest() : TLevelTip(6, kDusty, 0, TipHost::Match3, 6, 22) {}
-};
-
-class TAboutChains : public TLevelTip {
-public:
-    TAboutChains() : TLevelTip(7, kDusty, 0, TipHost::Match3, 9, 24) {}
-};
-
-class TAboutDoubleChains : public TLevelTip {
-public:
-    TAboutDoubleChains() : TLevelTip(8, kDusty, 1, TipHost::Match3, 16, 26) {}
-};
-
-class TAboutDoubleTiles : public TLevelTip {
-public:
-    TAboutDoubleTiles() : TLevelTip(9, kDusty, 1, TipHost::Match3, 14, 28) {}
-};
-
 class TAboutDownPowerUps : public TLevelTip {
 public:
     TAboutDownPowerUps() : TLevelTip(10, kDusty, 0, TipHost::Match3, 3, 30) {
         for (int32_t x : {330, 450, 565, 685}) AddArrow(x, 670, 0);
     }
-};
-
-class TMapTip : public TLevelTip {
-public:
-    TMapTip() : TLevelTip(11, kJeb, 1, TipHost::Map, 0, 60) {}
 };
 
 class TMapShopInfo : public TLevelTip {
@@ -386,50 +361,12 @@ private:
     bool upgraded_;
 };
 
-class TPowerUp1Tip : public TPowerUpStockTip {
-public:
-    TPowerUp1Tip() : TPowerUpStockTip(13, 0, false, 32, 330) {}
-};
-class TPowerUp1UpgradedTip : public TPowerUpStockTip {
-public:
-    TPowerUp1UpgradedTip() : TPowerUpStockTip(14, 0, true, 35, 330) {}
-};
-class TPowerUp2Tip : public TPowerUpStockTip {
-public:
-    TPowerUp2Tip() : TPowerUpStockTip(15, 1, false, 37, 450) {}
-};
-class TPowerUp2UpgradedTip : public TPowerUpStockTip {
-public:
-    TPowerUp2UpgradedTip() : TPowerUpStockTip(16, 1, true, 39, 450) {}
-};
-class TPowerUp3Tip : public TPowerUpStockTip {
-public:
-    TPowerUp3Tip() : TPowerUpStockTip(17, 2, false, 41, 565) {}
-};
-class TPowerUp3UpgradedTip : public TPowerUpStockTip {
-public:
-    TPowerUp3UpgradedTip() : TPowerUpStockTip(18, 2, true, 43, 565) {}
-};
-class TPowerUp4Tip : public TPowerUpStockTip {
-public:
-    TPowerUp4Tip() : TPowerUpStockTip(19, 3, false, 45, 685) {}
-};
-class TPowerUp4UpgradedTip : public TPowerUpStockTip {
-public:
-    TPowerUp4UpgradedTip() : TPowerUpStockTip(20, 3, true, 47, 685) {}
-};
-
 class TShopTip : public TTip {
 public:
     TShopTip() : TTip(21, kJeb, TipHost::Shop, 0) {
         AddTalk(67);
         AddTalk(68);
     }
-};
-
-class TGnomeGameTip : public TLevelTip {
-public:
-    TGnomeGameTip() : TLevelTip(22, kJeb, 1, TipHost::Gunfight, 0, 52) {}
 };
 
 class TAboutMoneyTip : public TTip {
@@ -483,19 +420,32 @@ void SetupTips() {
     MidHandleImg(ArrowImage);
     Tips = {};
     const std::array<TTipPtr, kTipCount> made = {
-        std::make_shared<THiddenObjectTip1>(),    std::make_shared<THiddenObjectTip2>(),
-        std::make_shared<TAboutMatchingTip>(),    std::make_shared<TAboutBoardPowerUps>(),
-        std::make_shared<TAboutMoves>(),          std::make_shared<TAboutClearingBrownTiles>(),
-        std::make_shared<TAboutChest>(),          std::make_shared<TAboutChains>(),
-        std::make_shared<TAboutDoubleChains>(),   std::make_shared<TAboutDoubleTiles>(),
-        std::make_shared<TAboutDownPowerUps>(),   std::make_shared<TMapTip>(),
-        std::make_shared<TMapShopInfo>(),         std::make_shared<TPowerUp1Tip>(),
-        std::make_shared<TPowerUp1UpgradedTip>(), std::make_shared<TPowerUp2Tip>(),
-        std::make_shared<TPowerUp2UpgradedTip>(), std::make_shared<TPowerUp3Tip>(),
-        std::make_shared<TPowerUp3UpgradedTip>(), std::make_shared<TPowerUp4Tip>(),
-        std::make_shared<TPowerUp4UpgradedTip>(), std::make_shared<TShopTip>(),
-        std::make_shared<TGnomeGameTip>(),        std::make_shared<TWrongClicksTip>(),
-        std::make_shared<TAboutMoneyTip>(),       std::make_shared<TAbout5MovesLeftTip>(),
+        std::make_shared<THiddenObjectTip1>(),
+        std::make_shared<THiddenObjectTip2>(),
+        std::make_shared<TAboutMatchingTip>(),
+        std::make_shared<TAboutBoardPowerUps>(),
+        std::make_shared<TAboutMoves>(),
+        std::make_shared<TAboutClearingBrownTiles>(),
+        std::make_shared<TLevelTip>(6, kDusty, 0, TipHost::Match3, 6, 22),
+        std::make_shared<TLevelTip>(7, kDusty, 0, TipHost::Match3, 9, 24),
+        std::make_shared<TLevelTip>(8, kDusty, 1, TipHost::Match3, 16, 26),
+        std::make_shared<TLevelTip>(9, kDusty, 1, TipHost::Match3, 14, 28),
+        std::make_shared<TAboutDownPowerUps>(),
+        std::make_shared<TLevelTip>(11, kJeb, 1, TipHost::Map, 0, 60),
+        std::make_shared<TMapShopInfo>(),
+        std::make_shared<TPowerUpStockTip>(13, 0, false, 32, 330),
+        std::make_shared<TPowerUpStockTip>(14, 0, true, 35, 330),
+        std::make_shared<TPowerUpStockTip>(15, 1, false, 37, 450),
+        std::make_shared<TPowerUpStockTip>(16, 1, true, 39, 450),
+        std::make_shared<TPowerUpStockTip>(17, 2, false, 41, 565),
+        std::make_shared<TPowerUpStockTip>(18, 2, true, 43, 565),
+        std::make_shared<TPowerUpStockTip>(19, 3, false, 45, 685),
+        std::make_shared<TPowerUpStockTip>(20, 3, true, 47, 685),
+        std::make_shared<TShopTip>(),
+        std::make_shared<TLevelTip>(22, kJeb, 1, TipHost::Gunfight, 0, 52),
+        std::make_shared<TWrongClicksTip>(),
+        std::make_shared<TAboutMoneyTip>(),
+        std::make_shared<TAbout5MovesLeftTip>(),
         std::make_shared<TAfterLosingTip>(),
     };
     for (const auto& t : made) Tips[size_t(t->id)] = t;
