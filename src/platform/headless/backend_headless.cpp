@@ -108,6 +108,9 @@ public:
     }
     // The window keeps the last presented frame: only the clock moves.
     void skipFrame() override {
+        // The window shows the last frame again: so does the digest list,
+        // which stays one entry per frame.
+        if (digests_) digestList_.push_back(digestList_.empty() ? 0 : digestList_.back());
         frames_++;
         clock_ += opts_.frameMs;
     }

@@ -71,8 +71,9 @@ int PollsDone();
 std::string TapeLine(const TapeEvent& e);
 bool ParseTapeLine(const std::string& line, TapeEvent& e);
 
-// A 64-bit digest of every frame presented since FrameDigests(true), in
-// order (cheap enough to leave on for a whole run).
+// A 64-bit digest of the picture on screen for every frame since
+// FrameDigests(true), in order (a skipped frame repeats the last one);
+// cheap enough to leave on for a whole run.
 void FrameDigests(bool on);
 const std::vector<uint64_t>& PresentedDigests();
 

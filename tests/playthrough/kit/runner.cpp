@@ -281,7 +281,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
         TSession s;
         s.seed = o.seed * 1000u + uint32_t(session);
         // The next close: somewhere in the next few minutes of play.
-        long quitAt = quitsLeft > 0 ? long(std::uniform_int_distribution<int>(1500, 25000)(chance)) : -1;
+        long quitAt = quitsLeft > 0 ? long(std::uniform_int_distribution<int>(o.quitFrom, o.quitTo)(chance)) : -1;
         bool stopping = false;
         auto perFrame = [&] {
             const long frames = framesBefore + hl::FramesPresented();
@@ -358,7 +358,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
             closed.pending = false;
             closed.board.clear();
         };
-        RunSession(o, userDir, s, perFrame, false);
+        RunSession(o, userDir, s, perFrame, false, session);
         nav.onLevelScreenReady = nullptr;
         framesBefore += s.frames;
         sessions.push_back(std::move(s));

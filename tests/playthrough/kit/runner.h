@@ -26,6 +26,8 @@ struct TRunOptions {
     // Times the program is closed (window close or Alt + F4) at a random
     // moment and started again; each restart checks what was restored.
     int quits = 0;
+    // Each close comes this many frames (at random between) into its start.
+    int quitFrom = 1500, quitTo = 25000;
     long frameLimit = 4'000'000;   // over all sessions
     double frameMs = 1000.0 / 60.0;
     int desktopW = 1024, desktopH = 768;
