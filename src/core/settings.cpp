@@ -83,14 +83,19 @@ void TSettings::LoadSettings() {
 }
 
 bool TSettings::SaveSettings() {
-    if (plat::FileType(UserDir + "/data") != 2 && !plat::CreateDir(UserDir + "/Data")) return false;
+    if (plat::FileType(UserDir + "/data") != 2 && !plat::CreateDir(UserDir + "/Data")) {
+        ReportSaveFailed("the settings could not be written: no folder " + UserDir + "/Data");
+        return false;
+    }
     auto f = NewRCMFile();
     f->setFloat("settings::fullscreen", float(fullscreen));
     f->setFloat("settings::customMouse", float(Mouse ? Mouse->isCustom : 0));
     f->setFloat("settings::ratio4To3", float(ratio4To3));
     f->setFloat("settings::soundVolume", float(TruncToInt(soundVol)));
     f->setFloat("settings::musicVolume", float(TruncToInt(musicVol)));
-    return f->save(SettingsPath());
+    if (f->save(SettingsPath())) return true;
+    ReportSaveFailed("the settings could not be written to " + SettingsPath());
+    return false;
 }
 
 void TSettings::initScreen() { OpenScreen(); }

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "core/globals.h"
+#include "core/program_state.h"
 #include "platform/platform.h"
 #include "platform/userfs.h"
 
@@ -30,6 +31,9 @@ long TempFilePid(const std::string& name) {
 }
 
 bool ProcessRuns(long pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
+
+bool saveFailureTold = false;
+const TStateReset kStateReset{StateLayer::Core, [] { saveFailureTold = false; }};
 
 }  // namespace
 
@@ -123,4 +127,21 @@ void RemoveLeftoverSaveFiles() {
 void ReportUserFileProblem(const std::string& text) {
     plat::DebugLog(text);
     plat::MessageBox(AppName, text);
+}
+
+std::string SaveFailedMessage() {
+    const std::string real = plat::RealPath(UserDir);
+    const std::string folder = real.empty() ? UserDir : real;
+    return "Your progress cannot be saved. The game could not write to its folder:\n" + folder +
+           "\nThe disk may be full, or the folder may be read-only. You can go on playing, but what you do "
+           "from now on is not kept until the game can write there again. Everything saved before is safe.";
+}
+
+bool SaveFailureTold() { return saveFailureTold; }
+
+void ReportSaveFailed(const std::string& what) {
+    plat::DebugLog(what);
+    if (saveFailureTold) return;
+    saveFailureTold = true;
+    ReportUserFileProblem(SaveFailedMessage());
 }

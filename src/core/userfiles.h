@@ -44,3 +44,16 @@ void RemoveLeftoverSaveFiles();
 
 // Shows a problem with the player's files: debug output and a message box.
 void ReportUserFileProblem(const std::string& text);
+
+// A save of the player's own files did not go through (the folder is full or
+// read-only, a write failed). `what` goes to the debug output; the first time
+// in a session the player is also told, once, that progress is not being kept
+// and where the folder is. Later failures are logged only, so autosaves never
+// pile up messages, and the game goes on either way (quitting included).
+void ReportSaveFailed(const std::string& what);
+
+// The message the player is shown then.
+std::string SaveFailedMessage();
+
+// True once the player was told this session.
+bool SaveFailureTold();

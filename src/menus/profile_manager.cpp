@@ -178,7 +178,7 @@ void TProfileManager::saveProfiles() {
     f->setFloat("profiles::i", float(n - 1));
     f->setFloat("profiles::version", float(kListVersion));
     if (plat::FileType(ProfilesDir()) != 2) plat::CreateDir(ProfilesDir());
-    if (!f->save(ListPath())) plat::DebugLog("the player list could not be written; the old one stays");
+    if (!f->save(ListPath())) ReportSaveFailed("the player list could not be written; the old one stays");
 }
 
 bool TProfileManager::IdTaken(const std::string& id, const TProfile* except) const {

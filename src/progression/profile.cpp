@@ -477,7 +477,7 @@ void TProfile::_saveLevel() {
     if (!level) return;
     const std::string path = LevelFileOf(*this);
     if (auto m3 = std::dynamic_pointer_cast<TM3Level>(level)) {
-        if (!m3->Save(path)) Log("profile: the level in progress could not be written to " + path);
+        if (!m3->Save(path)) ReportSaveFailed("profile: the level in progress could not be written to " + path);
         return;
     }
     // A hidden-object level saves itself through its module; anything else
@@ -507,14 +507,14 @@ std::string TProfile::save(int32_t toText) {
         const std::string folder = ProfileFolder(id);
         if (plat::FileType(ProfilesDir()) != 2) plat::CreateDir(ProfilesDir());
         if (plat::FileType(folder) != 2 && !plat::CreateDir(folder)) {
-            Log("profile folder " + folder + " could not be made; the profile is not written");
+            ReportSaveFailed("profile folder " + folder + " could not be made; the profile is not written");
         } else {
             _saveLevel();
             if (toText == 0) {
                 if (f->save(folder + "/profile.dat"))
                     ownedFolder = id;
                 else
-                    Log("profile " + folder + "/profile.dat could not be written; the old file stays");
+                    ReportSaveFailed("profile " + folder + "/profile.dat could not be written; the old file stays");
             }
         }
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/screen_loop.h"
+#include "core/userfiles.h"
 #include "core/globals.h"
 #include "modals/options_screen.h"
 #include "core/sound.h"
@@ -396,6 +397,66 @@ TEST_F(DamagedSaves, ANewPlayerNeverWritesOverAProfileFileAlreadyOnDisk) {
     next.saveProfiles();
     EXPECT_EQ(ReadBytes(Folder("CID") + "/profile.dat"), "not ours");
     EXPECT_EQ(ReadBytes(PathOf(Which::Profile)), bobFile);
+}
+
+// Saving itself fails (a full disk, a folder made read-only while playing):
+// every write stops before the rename, so the files on disk stay as they
+// were. The player hears about it once, however many saves follow, quitting
+// still ends the program, and saving works again once the folder does.
+TEST_F(DamagedSaves, AFailingSaveIsToldOnceKeepsTheOldFilesAndNeverHoldsUpQuitting) {
+    PlayFirstRun();
+    const std::vector<std::string> files = {ListPath(), SettingsPath(), PathOf(Which::Profile),
+                                            PathOf(Which::LevelInProgress)};
+    std::vector<std::string> before;
+    for (const auto& f : files) before.push_back(ReadBytes(f));
+
+    TOptions opts;
+    opts.LoadSettings();
+    TProfileManager m;
+    m.loadProfiles();
+    ASSERT_EQ(m.profiles.size(), 2u);
+    auto bob = m.profiles[0];
+    ASSERT_EQ(bob->name, "Bob");
+    ActProfile = bob;
+    bob->Score = 9999;
+    opts.soundVol = 2;
+    // A folder where a save writes its temporary file: the write fails at
+    // its first step, as on a read-only or full folder, even for root.
+    for (const auto& f : files) fs::create_directories(f + ".tmp" + std::to_string(::getpid()) + "/x");
+    const std::size_t boxes = hl::MessageBoxes().size();
+
+    EXPECT_FALSE(opts.SaveSettings());
+    for (int autosave = 0; autosave < 3; ++autosave) m.saveProfiles();
+    AddSaveHook([&] { opts.SaveSettings(); });
+    AddSaveHook([&] { m.saveProfiles(); });
+    try {
+        QuitGame();
+        ADD_FAILURE() << "quitting did not end the program";
+    } catch (const hl::ExitCalled& e) {
+        EXPECT_EQ(e.code, 0);
+    }
+    ClearSaveHooks();
+
+    ASSERT_EQ(hl::MessageBoxes().size(), boxes + 1) << "told once, not once per save";
+    const std::string& box = hl::MessageBoxes().back();
+    EXPECT_NE(box.find("progress cannot be saved"), std::string::npos) << box;
+    EXPECT_NE(box.find(plat::RealPath(UserDir)), std::string::npos) << "names the folder: " << box;
+    EXPECT_TRUE(SaveFailureTold());
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadBytes(files[i]), before[i]) << files[i];
+
+    // The folder works again: the next save goes through, without a word.
+    for (const auto& f : files) fs::remove_all(f + ".tmp" + std::to_string(::getpid()));
+    EXPECT_TRUE(opts.SaveSettings());
+    m.saveProfiles();
+    EXPECT_EQ(hl::MessageBoxes().size(), boxes + 1);
+    ActProfile = nullptr;
+    TProfileManager next;
+    next.loadProfiles();
+    ASSERT_EQ(next.profiles.size(), 2u);
+    EXPECT_EQ(next.profiles[0]->Score, 9999);
+    auto lvl = std::dynamic_pointer_cast<TM3Level>(next.profiles[0]->level);
+    ASSERT_TRUE(lvl);
+    EXPECT_EQ(lvl->MovesMade, 7);
 }
 
 }  // namespace

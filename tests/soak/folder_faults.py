@@ -5,9 +5,10 @@
 
 Runs from the build folder (where game/ is). For each cell a folder with two
 players is made first (a short play, killed), then the fault is set up and
-the game starts and saves once, as quitting does. A cell passes when that run
-ends normally, the debug output names what could not be written, and the
-next start finds every player readable with the progress it had before the
+the game starts and saves twice, as an autosave and quitting do. A cell passes
+when that run ends normally, the debug output names what could not be written,
+the player is told once that progress cannot be saved and where the folder is,
+and the next start finds every player readable with the progress it had before the
 fault (nothing half-written, nothing lost); after the fault is gone, a save
 works again.
 
@@ -74,6 +75,15 @@ def judge(name, player, userdir, before, fault_run, as_nobody=False):
         problems.append("the save run ended with %d" % code)
     if "could not be written" not in err and "cannot write" not in err:
         problems.append("nothing said about the failed save")
+    # The player is told once (not once per save) that progress is not kept,
+    # and where the folder is.
+    told = [ln for ln in out.splitlines() if ln.startswith("BOX ") and "progress cannot be saved" in ln]
+    if len(told) != 1:
+        problems.append("the player was told %d times that saving failed" % len(told))
+    elif os.path.abspath(userdir) not in told[0]:
+        problems.append("the message does not name the folder: " + told[0])
+    if "SAVE-ATTEMPTED" not in out:
+        problems.append("the game did not go on after the failed save")
     code, out, _ = run(player, "check", userdir, as_nobody)
     after = players_of(out)
     for who, (state, score) in before.items():

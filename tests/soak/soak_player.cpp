@@ -7,7 +7,9 @@
 //                                   started, then "BEGIN <kind>" before and
 //                                   "SAVED <kind> ..." after each save
 //   soak_player save USERDIR        starts, adds one to every player's money
-//                                   and saves everything once, as quitting does
+//                                   and saves everything twice, as an autosave
+//                                   then quitting do; prints "BOX <text>" for
+//                                   each message shown
 //   soak_player check USERDIR       starts as the game does and prints what it
 //                                   found: "PLAYER <name> <state> <score> <moves>",
 //                                   "BOX <text>" for each message shown; exit 1
@@ -63,6 +65,16 @@ void StartUp(const std::string& userDir, TSettings& settings, TProfileManager& p
     QuestHooks = {};
     QuestHooks.match3SetLevel = [](const TLevelPtr&, const TLevelDataPtr&) {};
     players.loadProfiles();
+}
+
+// Every message box shown so far, one line each.
+void SayBoxes() {
+    for (const auto& box : hl::MessageBoxes()) {
+        std::string oneLine = box;
+        for (char& c : oneLine)
+            if (c == '\n') c = ' ';
+        Say("BOX " + oneLine);
+    }
 }
 
 // The first match-3 level of the story, or 0.
@@ -136,6 +148,10 @@ int SaveOnce(const std::string& userDir) {
         if (p->CanBeSaved()) p->Score += 1;
     settings.SaveSettings();
     players.saveProfiles();
+    // Quitting saves once more; a second failure must not say it again.
+    settings.SaveSettings();
+    players.saveProfiles();
+    SayBoxes();
     Say("SAVE-ATTEMPTED");
     return 0;
 }
@@ -156,12 +172,7 @@ int Check(const std::string& userDir) {
         Say("HELD " + id);
         ++bad;
     }
-    for (const auto& box : hl::MessageBoxes()) {
-        std::string oneLine = box;
-        for (char& c : oneLine)
-            if (c == '\n') c = ' ';
-        Say("BOX " + oneLine);
-    }
+    SayBoxes();
     Say("SETTINGS " + std::to_string(int(settings.soundVol)));
     return bad == 0 ? 0 : 1;
 }

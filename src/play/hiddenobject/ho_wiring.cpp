@@ -4,6 +4,7 @@
 
 #include "core/screen_loop.h"
 #include "core/globals.h"
+#include "core/userfiles.h"
 #include "hiddenobject/ho_level.h"
 #include "play/hiddenobject/ho_screen.h"
 #include "platform/platform.h"
@@ -29,7 +30,8 @@ void ConnectHOScreen() {
     QuestHooks.hoSaveLevel = [](const TLevelPtr& level, const std::string& path) {
         auto ho = std::dynamic_pointer_cast<THiddenObjectLevel>(level);
         if (!ho) return false;
-        if (!SaveHiddenObjectLevel(*ho, path)) plat::DebugLog("hidden object: the scene in progress could not be written to " + path);
+        if (!SaveHiddenObjectLevel(*ho, path))
+            ReportSaveFailed("hidden object: the scene in progress could not be written to " + path);
         return true;
     };
     QuestHooks.hoRestoreLevel = [](const TLevelPtr& level, const std::string& path) {
