@@ -1,14 +1,17 @@
 // The scripted player through the whole story, or a replay of a run.
 //
-//   playthrough [--seed N] [--out DIR] [--stop-after LEVEL] [--quits N]
+//   playthrough [--seed N] [--out DIR] [--stop-after LEVEL] [--quits N] [--fps N]
 //       plays from a fresh per-user folder (DIR/user) and writes DIR/report.md,
 //       DIR/frames/level-NN.png (the last frame of each level) and
-//       DIR/replay.txt; exit 0 when the story (or LEVEL) was finished
+//       DIR/replay.txt; exit 0 when the story (or LEVEL) was finished. The
+//       virtual clock runs at N frames a second (60, as the game; fewer
+//       frames make a quicker run)
 //   playthrough --replay FILE [--out DIR] [--watch FROM TO]
 //       plays FILE back in DIR/replay-user and compares every frame and file;
 //       --watch keeps frames FROM..TO of each start as DIR/watch/*.png
 //
 // Run from the build folder: the game's data folder is game/ beside the program.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,13 +40,14 @@ int main(int argc, char** argv) {
         else if (a == "--out") o.outDir = next();
         else if (a == "--stop-after") o.stopAfterLevel = std::atoi(next().c_str());
         else if (a == "--quits") o.quits = std::atoi(next().c_str());
+        else if (a == "--fps") o.frameMs = 1000.0 / std::max(1, std::atoi(next().c_str()));
         else if (a == "--replay") replay = next();
         else if (a == "--watch") {
             watch.from = std::atoi(next().c_str());
             watch.to = std::atoi(next().c_str());
         }
         else {
-            std::fprintf(stderr, "usage: playthrough [--seed N] [--out DIR] [--stop-after LEVEL] [--quits N] | --replay FILE [--out DIR] [--watch FROM TO]\n");
+            std::fprintf(stderr, "usage: playthrough [--seed N] [--out DIR] [--stop-after LEVEL] [--quits N] [--fps N] | --replay FILE [--out DIR] [--watch FROM TO]\n");
             return 2;
         }
     }

@@ -182,6 +182,21 @@ void CountFill(const SDL_FRect& dst) {
     if (x1 > x0 && y1 > y0) filled += uint64_t((x1 - x0) * (y1 - y0));
 }
 
+// Is this SDL's own software renderer (the headless one, or a window with
+// no graphics driver)?
+bool SoftwareRenderer(SDL_Renderer* r) {
+    static SDL_Renderer* last = nullptr;
+    static uint64_t lastGeneration = 0;
+    static bool software = false;
+    if (r != last || B().generation != lastGeneration) {
+        lastGeneration = B().generation;
+        SDL_RendererInfo info{};
+        software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        last = r;
+    }
+    return software;
+}
+
 // `opaqueTex`: every texel has full alpha, so a fully opaque draw of it with
 // ordinary blending may be a plain copy, which is far cheaper in software.
 void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float u1, float v1,
@@ -233,6 +248,37 @@ void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float
         SDL_SetTextureAlphaMod(tex, col.a);
         SDL_RenderCopyExF(r, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
         return;
+    }
+    // A turned picture on the software renderer goes through its own turned
+    // copy: its triangle path reads outside the picture (even freed memory)
+    // when a corner lies far off the target, so what it draws changes from
+    // run to run and may crash. The copy gives the same picture, smoothed.
+    if (tex && SoftwareRenderer(r)) {
+        const SDL_FPoint a{p[1].x - p[0].x, p[1].y - p[0].y}, b{p[3].x - p[0].x, p[3].y - p[0].y};
+        const float w = std::hypot(a.x, a.y), h = std::hypot(b.x, b.y);
+        const float dot = a.x * b.x + a.y * b.y, cross = a.x * b.y - a.y * b.x;
+        const bool rectangle = std::fabs(p[2].x - (p[1].x + b.x)) < 0.01f && std::fabs(p[2].y - (p[1].y + b.y)) < 0.01f;
+        if (w > 0 && h > 0 && rectangle && std::fabs(dot) <= 1e-3f * w * h) {
+            FlushClear();
+            ApplyClip();
+            const SDL_FPoint c{(p[0].x + p[2].x) / 2, (p[0].y + p[2].y) / 2};
+            CountFill(SDL_FRect{c.x - std::max(w, h) / 2, c.y - std::max(w, h) / 2, std::max(w, h), std::max(w, h)});
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            const SDL_Rect src{int(std::lround(std::min(u0, u1) * tw)), int(std::lround(std::min(v0, v1) * th)),
+                               int(std::lround(std::fabs(u1 - u0) * tw)), int(std::lround(std::fabs(v1 - v0) * th))};
+            int flip = SDL_FLIP_NONE;
+            if (u1 < u0) flip |= SDL_FLIP_HORIZONTAL;
+            // A mirrored quad (its second side turning the other way) is a
+            // vertical flip of the upright one, turned.
+            if ((v1 < v0) != (cross < 0)) flip |= SDL_FLIP_VERTICAL;
+            const double angle = std::atan2(double(a.y), double(a.x)) * 180.0 / M_PI;
+            const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+            SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+            SDL_SetTextureAlphaMod(tex, col.a);
+            SDL_RenderCopyExF(r, tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
+            return;
+        }
     }
     FlushClear();
     ApplyClip();
