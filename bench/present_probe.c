@@ -47,6 +47,16 @@ void SDL_RenderPresent(void* renderer) {
     probe_line("present", 0);
 }
 
+/* A frame shown through the window system's own picture (the black one a
+   new window shows before its renderer is ready) is a frame on screen too. */
+int SDL_UpdateWindowSurface(void* window) {
+    static int (*real)(void*) = 0;
+    if (!real) real = (int (*)(void*))dlsym(RTLD_NEXT, "SDL_UpdateWindowSurface");
+    int rc = real(window);
+    probe_line("present", 0);
+    return rc;
+}
+
 int rename(const char* from, const char* to) {
     static int (*real)(const char*, const char*) = 0;
     if (!real) real = (int (*)(const char*, const char*))dlsym(RTLD_NEXT, "rename");

@@ -270,6 +270,8 @@ void InitGame() {
     Splash->background = [&loader] { return loader.runOne(); };
     Splash->mainloop();
     Splash->background = nullptr;
+    // Shown once a run: its full-screen pictures need not stay in memory.
+    Splash->images.clear();
     if (loader.done()) {
         // Nothing left to wait for: no loading screen, and the menu comes out
         // of the black the splash ended on.

@@ -20,7 +20,14 @@ struct ImageData {
     int frames = 1;
     float hx = 0, hy = 0;
     int flags = IMG_DEFAULT;
-    std::vector<uint8_t> alpha;         // whole picture's alpha, for the probe
+    // Which pixels are not fully transparent, one bit each, row by row: all
+    // the probe asks, at an eighth of a byte mask's memory.
+    std::vector<uint64_t> alpha;
+    bool covers(size_t i) const { return (alpha[i >> 6] >> (i & 63)) & 1; }
+    void setCovers(size_t i, bool on) {
+        const uint64_t bit = uint64_t(1) << (i & 63);
+        alpha[i >> 6] = on ? alpha[i >> 6] | bit : alpha[i >> 6] & ~bit;
+    }
     std::vector<uint8_t> pixels;        // kept until the texture exists
     bool opaque = false;                // every pixel has full alpha
     // A picture file loaded again while its first load lives is not decoded
@@ -135,7 +142,8 @@ bool EncodePNG(const std::vector<uint8_t>& rgba, int w, int h, int compression,
 struct SoundData {
     std::string path;
     bool loop = false;
-    std::vector<int16_t> samples;       // interleaved
+    std::vector<int16_t> samples;       // interleaved; let go once the device holds them
+    size_t frames = 0;                  // length in samples per channel, kept
     int channels = 1, rate = 44100;
     unsigned alBuffer = 0;
     ~SoundData();

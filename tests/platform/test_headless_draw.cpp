@@ -248,3 +248,45 @@ TEST_F(FrameTest, AltF4SavesAndCloseWhileSuspendedDoesNot) {
     EXPECT_EQ(saved, 1);
     ClearSaveHooks();
 }
+
+TEST_F(FrameTest, ProbeFollowsEveryPixelsAlphaAcrossUpdates) {
+    // An odd width, so rows start mid-word in the mask; alpha 1 still counts.
+    const int w = 67, h = 5;
+    std::vector<uint8_t> px(size_t(w) * h * 4, 255);
+    auto alphaAt = [](int x, int y) { return uint8_t((x * 7 + y * 13) % 5 == 0 ? 0 : (x + y) % 3 == 0 ? 1 : 200); };
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) px[(size_t(y) * w + x) * 4 + 3] = alphaAt(x, y);
+    auto pic = plat::CreateImage(w, h, px);
+    auto check = [&](const char* when, auto expected) {
+        int wrong = 0;
+        for (int y = 0; y < h; y++)
+            for (int x = 0; x < w; x++)
+                wrong += plat::ProbeImage(pic, 10, 10, 0, 10.5f + x, 10.5f + y) != expected(x, y);
+        EXPECT_EQ(wrong, 0) << when;
+    };
+    check("as made", [&](int x, int y) { return alphaAt(x, y) > 0; });
+    // Clear a block that straddles the 64-pixel word edges of two rows.
+    std::vector<uint8_t> hole(size_t(9) * 2 * 4, 0);
+    plat::UpdateImageRegion(pic, 58, 1, 9, 2, hole.data());
+    check("after a region turned clear", [&](int x, int y) {
+        return (x >= 58 && x < 67 && y >= 1 && y < 3) ? false : alphaAt(x, y) > 0;
+    });
+}
+
+TEST_F(FrameTest, GlyphsAddedAfterTheirPageIsOnScreenStillShow) {
+    // The window lets a picture's pixels go once its texture holds them; a
+    // glyph rasterised later must reach the texture all the same.
+    hl::Options o;
+    o.dropPixels = true;
+    hl::Init(o);
+    OpenDisplay(0, 1);
+    plat::SetFont(plat::DefaultFont());
+    plat::DrawText("I", 100, 100);
+    FrameFlip();
+    plat::DrawText("W", 400, 100);
+    FrameFlip();
+    int lit = 0;
+    for (int y = 95; y < 140; y++)
+        for (int x = 395; x < 440; x++) lit += R(hl::PresentedPixel(x, y)) > 128;
+    EXPECT_GT(lit, 20);
+}

@@ -55,6 +55,10 @@ bool DecodeOgg(const std::string& bytes, SoundData& out, std::string& err) {
     out.channels = vi->channels;
     out.rate = int(vi->rate);
     out.samples.clear();
+    // The whole length at once: growing by doubling would hold up to twice a
+    // long piece of music while it decodes.
+    const ogg_int64_t total = ov_pcm_total(&vf, -1);
+    if (total > 0 && total < (ogg_int64_t(1) << 31)) out.samples.reserve(size_t(total) * size_t(vi->channels));
     char buf[16384];
     int section = 0;
     bool damaged = false;
@@ -72,6 +76,7 @@ bool DecodeOgg(const std::string& bytes, SoundData& out, std::string& err) {
         std::memcpy(out.samples.data() + old, buf, size_t(n) & ~size_t(1));
     }
     ov_clear(&vf);
+    out.frames = out.samples.size() / size_t(out.channels);
     if (out.samples.empty()) {
         err = "no audio data";
         return false;
@@ -146,7 +151,11 @@ class SilentAudio : public AudioBackend {
 public:
     explicit SilentAudio(bool record) : record_(record) {}
     bool available() override { return false; }
-    bool prepare(SoundData&) override { return true; }
+    // Only the length matters here, so the samples are not kept.
+    bool prepare(SoundData& s) override {
+        std::vector<int16_t>().swap(s.samples);
+        return true;
+    }
     void play(ChannelData& c, bool paused) override {
         c.startedMs = Millisecs();
         c.playing = true;
@@ -176,7 +185,7 @@ public:
     bool playing(ChannelData& c) override {
         if (!c.playing || !c.sound) return false;
         if (c.sound->loop || state_[&c].pausedAt >= 0) return true;
-        double len = 1000.0 * double(c.sound->samples.size()) / c.sound->channels / c.sound->rate /
+        double len = 1000.0 * double(c.sound->frames) / c.sound->rate /
                      (c.rate > 0 ? c.rate : 1.f);
         return Millisecs() - c.startedMs < len;
     }

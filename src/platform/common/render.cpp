@@ -143,8 +143,9 @@ SDL_Texture* TextureOf(ImageData& im) {
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     im.tex = t;
     im.texGeneration = B().generation;
-    // The glyph atlas keeps updating its pixels; everything else lets them go.
-    if (im.flags != -2 && !B().keepPixels) std::vector<uint8_t>().swap(im.pixels);
+    // Later changes (glyphs added to an atlas page) go straight to the
+    // texture, so the pixels are let go once it holds them.
+    if (!B().keepPixels) std::vector<uint8_t>().swap(im.pixels);
     return t;
 }
 
@@ -371,15 +372,18 @@ Image MakeImage(int w, int h, std::vector<uint8_t>&& rgba, int flags) {
     im->flags = flags;
     rgba.resize(size_t(w) * h * 4);
     im->pixels = std::move(rgba);
-    im->alpha.resize(size_t(w) * h);
+    const size_t n = size_t(w) * h;
+    im->alpha.assign((n + 63) / 64, 0);
     bool opaque = true;
-    for (size_t i = 0; i < im->alpha.size(); i++) {
-        im->alpha[i] = im->pixels[i * 4 + 3];
-        opaque = opaque && im->alpha[i] == 255;
+    for (size_t i = 0; i < n; i++) {
+        const uint8_t a = im->pixels[i * 4 + 3];
+        if (a) im->alpha[i >> 6] |= uint64_t(1) << (i & 63);
+        opaque = opaque && a == 255;
     }
     im->opaque = opaque && flags != -2;
-    // An opaque picture's mask says nothing the bounds do not.
-    if (im->opaque) std::vector<uint8_t>().swap(im->alpha);
+    // An opaque picture's mask says nothing the bounds do not, and nobody
+    // probes a glyph atlas page.
+    if (im->opaque || flags == -2) std::vector<uint64_t>().swap(im->alpha);
     return im;
 }
 }  // namespace
@@ -391,11 +395,12 @@ Image CreateImage(int w, int h, const std::vector<uint8_t>& rgba, int flags) {
 
 void UpdateImageRegion(const Image& img, int x, int y, int w, int h, const uint8_t* rgba) {
     if (!img || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > img->width || y + h > img->height) return;
-    if (img->opaque) img->alpha.assign(size_t(img->width) * img->height, 255);
+    if (img->opaque) img->alpha.assign((size_t(img->width) * img->height + 63) / 64, ~uint64_t(0));
     img->opaque = false;
+    const bool masked = !img->alpha.empty();
     for (int row = 0; row < h; row++) {
-        for (int col = 0; col < w; col++)
-            img->alpha[size_t(y + row) * img->width + x + col] = rgba[(size_t(row) * w + col) * 4 + 3];
+        for (int col = 0; masked && col < w; col++)
+            img->setCovers(size_t(y + row) * img->width + x + col, rgba[(size_t(row) * w + col) * 4 + 3] > 0);
         if (!img->pixels.empty())
             std::memcpy(&img->pixels[(size_t(y + row) * img->width + x) * 4], rgba + size_t(row) * w * 4,
                         size_t(w) * 4);
@@ -554,7 +559,7 @@ bool ProbeImage(const Image& img, float x, float y, int frame, float px, float p
     float fx, fy;
     FrameOrigin(*img, frame, fx, fy);
     int ix = int(fx) + int(lx), iy = int(fy) + int(ly);
-    return mask->opaque || mask->alpha[size_t(iy) * img->width + ix] > 0;
+    return mask->opaque || mask->covers(size_t(iy) * img->width + ix);
 }
 
 // ------------------------------------------------------------ frame

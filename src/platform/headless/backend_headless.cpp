@@ -36,7 +36,7 @@ class HeadlessBackend : public Backend {
 public:
     explicit HeadlessBackend(const Options& o) : opts_(o) {
         audio = MakeSilentAudio(true);
-        keepPixels = true;
+        keepPixels = !o.dropPixels;
         if (opts_.userDir.empty()) {
             std::string tmpl = (std::filesystem::temp_directory_path() / "dustrider-user-XXXXXX").string();
             std::vector<char> buf(tmpl.begin(), tmpl.end());

@@ -17,6 +17,9 @@ struct Options {
     bool noDisplay = false;          // opening the display fails, like a machine without one
     bool keepWindowedSize = false;   // a switch to full screen leaves the window as it was
     int pixelRatio = 1;              // drawable pixels per window unit (2 = a high-DPI screen)
+    // Pictures let their pixels go once their textures hold them, as in the
+    // real window; the display must then keep its first size.
+    bool dropPixels = false;
 };
 // Selects the headless backend (replacing any earlier one) with these options.
 void Init(const Options& opts = Options());

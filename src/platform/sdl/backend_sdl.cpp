@@ -84,12 +84,18 @@ public:
             // the letterbox is computed from the drawable size and the
             // pointer is mapped through the window size, so both agree.
             Uint32 fl = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (m.fullscreen ? fullFlag : 0);
+            // Made for OpenGL from the start, so the renderer need not make
+            // the window again; without GL a plain window does.
             win_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.width,
-                                    m.height, fl);
+                                    m.height, fl | SDL_WINDOW_OPENGL);
+            if (!win_)
+                win_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.width,
+                                        m.height, fl);
             if (!win_) {
                 DebugLog(std::string("cannot open the window: ") + SDL_GetError());
                 return false;
             }
+            ShowBlack();
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
             ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
             if (!ren_) ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
@@ -256,6 +262,19 @@ public:
     }
 
 private:
+    // The renderer's start-up (a software GL loads and readies its compiler)
+    // takes most of a second, so the new window shows black at once through
+    // the window system's own picture; the renderer draws over it later.
+    void ShowBlack() {
+        // Asked for plainly: a window picture made through a renderer would
+        // take the window and leave none for ours.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+        SDL_Surface* s = SDL_GetWindowSurface(win_);
+        if (!s) return;
+        SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(win_);
+    }
+
     // Lets the window system carry out a resize or a switch before its size is
     // read: the size arrives as events, which are pumped (not taken) here.
     void Settle(const DisplayMode& m) {
