@@ -1,6 +1,6 @@
 # make run   — installs what is missing, builds the game and its data, starts it
 # make test  — the same set-up, then every test, headless
-# make playthrough [SEEDS="1 2"] — the scripted player plays the whole story; report and contact sheet
+# make playthrough [SEEDS="1 2"] — a scripted player plays the whole story; report and contact sheet
 # make install [PREFIX=/usr/local] [DESTDIR=...] — the game for this desktop
 # make uninstall [PREFIX=...] [DESTDIR=...]      — takes it away again
 BUILD      ?= build
@@ -104,11 +104,12 @@ levels-report: build
 # exactly: ./playthrough --replay FILE), frames/ and contact-sheet.png.
 SEEDS ?= 1
 QUITS ?= 3
+FPS   ?= 60
 playthrough: build
 	@cd $(BUILD) && status=0; for s in $(SEEDS); do \
 	  echo "== playthrough, seed $$s"; \
-	  SDL_AUDIODRIVER=dummy ./playthrough --seed $$s --quits $(QUITS) --out playthrough/$$s || status=1; \
-	  python3 -B $(CURDIR)/tools/contact_sheet.py playthrough/$$s/frames playthrough/$$s/contact-sheet.png --cell 256 \
+	  SDL_AUDIODRIVER=dummy ./playthrough --seed $$s --quits $(QUITS) --fps $(FPS) --out playthrough/$$s || status=1; \
+	  /usr/bin/python3 -B $(CURDIR)/tools/contact_sheet.py playthrough/$$s/frames playthrough/$$s/contact-sheet.png --cell 256 \
 	    && echo "contact sheet: $(BUILD)/playthrough/$$s/contact-sheet.png"; \
 	done; exit $$status
 

@@ -1,10 +1,11 @@
-// The scripted player on the real program: from a fresh per-user folder to
-// the story, and exact replays of what it did.
+// The scripted player on the real program: from a fresh per-user folder into
+// the story, the story's end after a restart, and exact replays of both.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "kit/runner.h"
+#include "play/match3/match3_screen.h"
 #include "test_support.h"
 #include "ui/screen.h"
 
@@ -13,57 +14,75 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PlaythroughTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(fs::exists("game/data")) << "run from the build folder"; }
-    TempDir dir_;
-};
-
-}  // namespace
-
-// Menus, a new player typed into the name entry, the opening paper: the
-// first level's screen comes up, and the replay of all that is exact.
-TEST_F(PlaythroughTest, AFreshStartReachesTheFirstLevelAndReplaysExactly) {
-    TRunOptions o;
-    o.outDir = dir_.str() + "/run";
-    o.keepPictures = false;
-    o.stopWhen = [](const TNavigator& nav) {
-        return !nav.levels().empty() && nav.levels().front().frames > 30;
-    };
-    o.frameLimit = 6000;
-    const auto r = RunStory(o, TKindPlayers{});
-    ASSERT_TRUE(r.finished) << r.failure;
-    ASSERT_EQ(r.levels.size(), 1u);
-    EXPECT_EQ(r.levels[0].level, 1);
-    EXPECT_EQ(r.levels[0].kind, "hidden objects");
-    const auto back = PlayReplay(r.replayPath, dir_.str() + "/again");
-    EXPECT_TRUE(back.same) << back.difference;
-    EXPECT_EQ(back.frames, r.frames);
-}
-
-namespace {
-
 TKindPlayers AllPlayers() {
     return TKindPlayers{MakeMatch3Player(), MakeHiddenObjectPlayer(), MakeGunfightPlayer(), MakeShopPlayer(),
                         ShopWorthVisiting};
 }
 
+class PlaythroughTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(fs::exists("game/data")) << "run from the build folder"; }
+    // A small screen and 30 frames a second keep the runs short.
+    TRunOptions Options(const std::string& name) {
+        TRunOptions o;
+        o.outDir = dir_.str() + "/" + name;
+        o.keepPictures = false;
+        o.frameMs = 1000.0 / 30.0;
+        o.desktopW = 800;
+        o.desktopH = 600;
+        return o;
+    }
+    // A failed run leaves its replay in the build folder, to be watched with
+    // playthrough --replay FILE --watch FROM TO.
+    void TearDown() override {
+        if (!HasFailure() || replay_.empty() || !fs::exists(replay_)) return;
+        fs::create_directories("playthrough-failures");
+        const std::string kept = "playthrough-failures/" +
+                                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".txt";
+        fs::copy_file(replay_, kept, fs::copy_options::overwrite_existing);
+        std::printf("the run's replay: %s/%s\n", fs::current_path().c_str(), kept.c_str());
+    }
+    TempDir dir_;
+    std::string replay_;
+};
+
 }  // namespace
+
+// Menus, a new player typed into the name entry, the opening paper, the
+// first search and the first board: both won, and the replay of it all is
+// exact, frame by frame and file by file.
+TEST_F(PlaythroughTest, AFreshStartWinsTheFirstLevelsAndReplaysExactly) {
+    TRunOptions o = Options("fresh");
+    o.stopAfterLevel = 2;
+    o.frameLimit = 20000;
+    const auto r = RunStory(o, AllPlayers());
+    replay_ = r.replayPath;
+    ASSERT_TRUE(r.finished) << r.failure << "\n" << ReportText(r, o);
+    ASSERT_EQ(r.levels.size(), 2u);
+    EXPECT_EQ(r.levels[0].kind, "hidden objects");
+    EXPECT_EQ(r.levels[1].kind, "match-3");
+    for (const auto& l : r.levels) {
+        EXPECT_TRUE(l.won) << "level " << l.level;
+        EXPECT_GT(l.moves, 0) << "level " << l.level;
+    }
+    EXPECT_GT(r.levels[1].money, 0) << "the board paid";
+    const auto back = PlayReplay(r.replayPath, dir_.str() + "/again");
+    EXPECT_TRUE(back.same) << back.difference;
+    EXPECT_EQ(back.frames, r.frames);
+}
 
 // A rider who has come to the last fight: the program is closed on the way
 // and started again, the fight is won, and the closing paper, the credits and
 // the main menu follow. The replay of the whole run, restart and all, is exact.
 TEST_F(PlaythroughTest, TheEndOfTheStoryAfterARestart) {
-    TRunOptions o;
-    o.outDir = dir_.str() + "/end";
-    o.keepPictures = false;
-    o.frameMs = 1000.0 / 30.0;
+    TRunOptions o = Options("end");
     o.quits = 1;
     o.quitFrom = 300;
     o.quitTo = 700;
     o.frameLimit = 20000;
     o.prepare = [&](const std::string& userDir) { PrepareProfile(userDir, o.profileName, 52, 5000); };
     const auto r = RunStory(o, AllPlayers());
+    replay_ = r.replayPath;
     ASSERT_TRUE(r.finished) << r.failure << "\n" << ReportText(r, o);
     EXPECT_EQ(r.sessions, 2);
     ASSERT_FALSE(r.resumes.empty());
@@ -75,4 +94,29 @@ TEST_F(PlaythroughTest, TheEndOfTheStoryAfterARestart) {
     EXPECT_GT(r.levels[0].money, 5000) << "the fight paid";
     const auto back = PlayReplay(r.replayPath, dir_.str() + "/again");
     EXPECT_TRUE(back.same) << back.difference;
+}
+
+// A match-3 board left by closing the window comes back exactly as it stood.
+TEST_F(PlaythroughTest, ABoardClosedInProgressResumesWhereItStood) {
+    TRunOptions o = Options("resume");
+    o.quits = 1;
+    o.quitFrom = o.quitTo = 1;
+    // Closed once the player has made a few chains on the board.
+    o.quitWhen = [] {
+        return MainGame && TEkran::InputScreen == MainGame.get() && MainGame->GameState == GS_Playing &&
+               MainGame->InGameMoves >= 3;
+    };
+    o.frameLimit = 8000;
+    o.prepare = [&](const std::string& userDir) { PrepareProfile(userDir, o.profileName, 2, 0); };
+    // Stop once the resumed board has been checked.
+    o.stopWhen = [](const TNavigator& nav) { return !nav.levels().empty() && nav.levels()[0].attempts >= 2; };
+    const auto r = RunStory(o, AllPlayers());
+    replay_ = r.replayPath;
+    ASSERT_TRUE(r.finished) << r.failure << "\n" << ReportText(r, o);
+    bool boardChecked = false;
+    for (const auto& c : r.resumes) {
+        EXPECT_TRUE(c.ok) << c.where << ": " << c.detail;
+        boardChecked = boardChecked || c.where.find("the board") != std::string::npos;
+    }
+    EXPECT_TRUE(boardChecked) << ReportText(r, o);
 }

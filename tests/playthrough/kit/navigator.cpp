@@ -87,10 +87,20 @@ bool TNavigator::tipWantsClick() const {
     return talk->alpha == 1 && talk->dAlpha == 1;
 }
 
+// Screens that open over another one and hand it back when they close.
+bool TNavigator::IsModal(const TEkran* s) {
+    return Is(s, DialogScreen) || Is(s, PauseGame) || Is(s, PopUp) || Is(s, Options) || Is(s, M3Summary) ||
+           Is(s, GMSummary) || Is(s, EnterText) || Is(s, ContinueGame) || Is(s, ProfileManager) || Is(s, Credits);
+}
+
 void TNavigator::observe(TEkran* s) {
     const int kind = LevelScreenKind(s);
-    // A level starts: a new attempt at the profile's current level.
-    if (kind && kind != lastLevelScreenKind_ && ActProfile) {
+    // A level starts: a new attempt at the profile's current level. A level
+    // screen coming back from a dialog or the pause screen over it is the
+    // same attempt going on.
+    const bool entered = kind && s != lastFullScreen_;
+    if (s && !IsModal(s)) lastFullScreen_ = s;
+    if (entered && ActProfile) {
         playingLevel_ = ActProfile->levelId;
         auto& r = record(playingLevel_);
         r.kind = KindName(kind);

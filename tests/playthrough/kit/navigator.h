@@ -42,6 +42,12 @@ public:
 
     // Once a frame, from the frame's input poll: watches the game and acts.
     void frame();
+    // The program starts again: every screen it had is gone.
+    void programStarted() {
+        lastScreen_ = lastFullScreen_ = nullptr;
+        lastLevelScreenKind_ = 0;
+        hands_.clear();
+    }
     // The story has come back to the main menu after the credits.
     bool storyDone() const { return storyDone_; }
     // The highest level won so far (0 none).
@@ -62,6 +68,7 @@ public:
     // The kind of screen taking input now: 0 none/other, else the screen id
     // of a level screen (ScreenMatch3, ScreenHiddenObject, ScreenGnomeGame).
     static int LevelScreenKind(const TEkran* s);
+    static bool IsModal(const TEkran* s);
     // Longest a level may be retried before the run gives up.
     int attemptLimit = 12;
 
@@ -80,6 +87,7 @@ private:
     TActions hands_;
     std::vector<TLevelRecord> levels_;
     TEkran* lastScreen_ = nullptr;
+    TEkran* lastFullScreen_ = nullptr;   // the last screen taking input that is not a modal
     int lastLevelScreenKind_ = 0;
     int playingLevel_ = 0;            // level id of the attempt on screen
     int lastWon_ = 0;

@@ -309,7 +309,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
                 if (closed.board.empty()) closed.pending = false;
             }
             // Quit at a random moment, as a player closes the window.
-            if (quitAt >= 0 && hl::FramesPresented() >= quitAt && nav.hands().idle() && in && !(Splash && in == Splash.get()) &&
+            if (quitAt >= 0 && hl::FramesPresented() >= quitAt && (!o.quitWhen || o.quitWhen()) && nav.hands().idle() && in && !(Splash && in == Splash.get()) &&
                 ActProfile && ActProfile->name == o.profileName) {
                 closed = TClosed{};
                 closed.pending = true;
@@ -358,6 +358,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
             closed.pending = false;
             closed.board.clear();
         };
+        nav.programStarted();
         RunSession(o, userDir, s, perFrame, false, session);
         nav.onLevelScreenReady = nullptr;
         framesBefore += s.frames;

@@ -28,6 +28,8 @@ struct TRunOptions {
     int quits = 0;
     // Each close comes this many frames (at random between) into its start.
     int quitFrom = 1500, quitTo = 25000;
+    // And, when set, only once this holds (checked every frame from then on).
+    std::function<bool()> quitWhen;
     long frameLimit = 4'000'000;   // over all sessions
     double frameMs = 1000.0 / 60.0;
     int desktopW = 1024, desktopH = 768;
