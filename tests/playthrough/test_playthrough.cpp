@@ -49,9 +49,8 @@ protected:
 }  // namespace
 
 // Menus, a new player typed into the name entry, the opening paper, the
-// first search and the first board: both won, and the replay of it all is
-// exact, frame by frame and file by file.
-TEST_F(PlaythroughTest, AFreshStartWinsTheFirstLevelsAndReplaysExactly) {
+// first search and the first board: both won.
+TEST_F(PlaythroughTest, AFreshStartWinsTheFirstLevels) {
     TRunOptions o = Options("fresh");
     o.stopAfterLevel = 2;
     o.frameLimit = 20000;
@@ -66,14 +65,12 @@ TEST_F(PlaythroughTest, AFreshStartWinsTheFirstLevelsAndReplaysExactly) {
         EXPECT_GT(l.moves, 0) << "level " << l.level;
     }
     EXPECT_GT(r.levels[1].money, 0) << "the board paid";
-    const auto back = PlayReplay(r.replayPath, dir_.str() + "/again");
-    EXPECT_TRUE(back.same) << back.difference;
-    EXPECT_EQ(back.frames, r.frames);
 }
 
 // A rider who has come to the last fight: the program is closed on the way
 // and started again, the fight is won, and the closing paper, the credits and
-// the main menu follow. The replay of the whole run, restart and all, is exact.
+// the main menu follow. The replay of the whole run, restart and all, is
+// exact, frame by frame and file by file.
 TEST_F(PlaythroughTest, TheEndOfTheStoryAfterARestart) {
     TRunOptions o = Options("end");
     o.quits = 1;
