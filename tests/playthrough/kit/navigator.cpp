@@ -119,11 +119,15 @@ void TNavigator::observe(TEkran* s) {
                                                         : kinds_.gunfight.get();
         if (p) record(playingLevel_).moves = p->moves();
     }
-    // Leaving the level screen: keep its last picture for the sheet.
-    if (!kind && lastLevelScreenKind_ && playingLevel_ && !pictureFolder.empty()) {
+    // The level's picture for the sheet: its last frame in full view (the
+    // level fades to black as it ends), kept when the screen is left.
+    if (kind && !pictureFolder.empty() && s->fade == 0 && s->alpha == 1) keptFrame_ = hl::PresentedFrame(keptW_, keptH_);
+    if (!kind && lastLevelScreenKind_ && playingLevel_ && !pictureFolder.empty() && !keptFrame_.empty()) {
         char name[64];
         std::snprintf(name, sizeof name, "/level-%02d.png", playingLevel_);
-        if (hl::SavePresentedFrame(pictureFolder + name)) record(playingLevel_).picture = pictureFolder + name;
+        if (plat::SavePNG(pictureFolder + name, keptFrame_, keptW_, keptH_, 5))
+            record(playingLevel_).picture = pictureFolder + name;
+        keptFrame_.clear();
     }
     lastLevelScreenKind_ = kind;
     // A win moves the profile on to the next level.

@@ -99,6 +99,8 @@ private:
     std::string lastProgress_;
     std::string failure_;
     int dialogWait_ = 0;
+    std::vector<uint8_t> keptFrame_;     // the level's last frame in full view
+    int keptW_ = 0, keptH_ = 0;
 };
 
 }  // namespace playthrough

@@ -395,7 +395,7 @@ std::string ReportText(const TRunResult& r, const TRunOptions& o) {
     std::ostringstream out;
     out << "# Playthrough, seed " << o.seed << "\n\n";
     out << (r.finished ? "Finished" : "FAILED: " + r.failure) << ". " << r.sessions << " start(s) of the program, "
-        << r.frames << " frames (" << int(double(r.frames) * o.frameMs / 60000.0) << " minutes of game time).\n\n";
+        << r.frames << " frames (" << int(double(r.frames) * o.frameMs / 1000.0) << " s of game time).\n\n";
     out << "| level | kind | attempts | moves | money | frames |\n|---|---|---|---|---|---|\n";
     for (const auto& l : r.levels)
         out << "| " << l.level << (l.won ? "" : " (not won)") << " | " << l.kind << " | " << l.attempts << " | "
