@@ -245,9 +245,9 @@ TImgPtr LoadImg(const std::string& spec, int32_t flags, int32_t queued, int32_t 
     return part;
 }
 
-TImgPtr LoadImgHandled(const std::string& spec, float hx, float hy, int32_t flags, int32_t queued,
+TImgPtr LoadImgHandled(const std::string& picture, float hx, float hy, int32_t flags, int32_t queued,
                        int32_t deferred) {
-    TImgPtr img = LoadImg(spec, flags, queued, deferred);
+    TImgPtr img = LoadImg(picture, flags, queued, deferred);
     SetImgHandle(img, hx, hy);
     return img;
 }

@@ -94,7 +94,7 @@ std::string AtlasDescriptionPath(const std::string& atlasPath);
 TImgPtr LoadImg(const std::string& spec, int32_t flags = plat::IMG_DEFAULT, int32_t queued = 0,
                 int32_t deferred = 0);
 // LoadImg with the handle set at (hx, hy).
-TImgPtr LoadImgHandled(const std::string& spec, float hx, float hy, int32_t flags = plat::IMG_DEFAULT,
+TImgPtr LoadImgHandled(const std::string& picture, float hx, float hy, int32_t flags = plat::IMG_DEFAULT,
                        int32_t queued = 0, int32_t deferred = 0);
 float ImgWidth(const TImgPtr& img);
 float ImgHeight(const TImgPtr& img);
