@@ -1,6 +1,7 @@
 # make run   — installs what is missing, builds the game and its data, starts it
 # make test  — the same set-up, then every test, headless
 # make playthrough [SEEDS="1 2"] — a scripted player plays the whole story; report and contact sheet
+# make long-play                — the story three times in one process; memory must not climb
 # make install [PREFIX=/usr/local] [DESTDIR=...] — the game for this desktop
 # make uninstall [PREFIX=...] [DESTDIR=...]      — takes it away again
 BUILD      ?= build
@@ -14,7 +15,7 @@ BASE_PACKAGES = cmake ninja-build g++ pkg-config libsdl2-dev libopenal-dev libvo
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 PACKAGES = $(BASE_PACKAGES) $(shell cat tools/apt-packages.txt 2>/dev/null)
 
-.PHONY: run test test-asan deps configure build install uninstall fuzz soak bench contact-sheet levels-report playthrough clean
+.PHONY: run test test-asan deps configure build install uninstall fuzz soak bench contact-sheet levels-report playthrough long-play clean
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
@@ -102,16 +103,27 @@ levels-report: build
 # the way. Each run writes $(BUILD)/playthrough/<seed>/: report.md (per
 # level its kind, attempts, moves, money, frames), replay.txt (plays back
 # exactly: ./playthrough --replay FILE), frames/ and contact-sheet.png.
+# Seeds run side by side, JOBS at a time. The virtual clock runs at FPS;
+# only every DRAW-th frame is rasterised, which is most of the time saved
+# and changes nothing the game does.
 SEEDS ?= 1
 QUITS ?= 3
 FPS   ?= 60
+DRAW  ?= 20
 playthrough: build
-	@cd $(BUILD) && status=0; for s in $(SEEDS); do \
-	  echo "== playthrough, seed $$s"; \
-	  SDL_AUDIODRIVER=dummy ./playthrough --seed $$s --quits $(QUITS) --fps $(FPS) --out playthrough/$$s || status=1; \
-	  /usr/bin/python3 -B $(CURDIR)/tools/contact_sheet.py playthrough/$$s/frames playthrough/$$s/contact-sheet.png --cell 256 \
-	    && echo "contact sheet: $(BUILD)/playthrough/$$s/contact-sheet.png"; \
-	done; exit $$status
+	@cd $(BUILD) && for s in $(SEEDS); do echo $$s; done | \
+	  xargs -P $(JOBS) -I{} sh -c 'mkdir -p playthrough/{} && echo "== playthrough, seed {}: $(BUILD)/playthrough/{}/log.txt" && \
+	    SDL_AUDIODRIVER=dummy ./playthrough --seed {} --quits $(QUITS) --fps $(FPS) --draw-every $(DRAW) \
+	      --out playthrough/{} > playthrough/{}/log.txt 2>&1; \
+	    code=$$?; /usr/bin/python3 -B $(CURDIR)/tools/contact_sheet.py playthrough/{}/frames playthrough/{}/contact-sheet.png \
+	      --cell 256 > /dev/null; exit $$code'; status=$$?; \
+	for s in $(SEEDS); do echo; cat playthrough/$$s/report.md; \
+	  echo "contact sheet: $(BUILD)/playthrough/$$s/contact-sheet.png"; done; exit $$status
+
+# Three playthroughs in a row in one process: memory must not climb.
+long-play: build
+	cd $(BUILD) && SDL_AUDIODRIVER=dummy ./playthrough --rounds 3 --seed $${LONG_PLAY_SEED:-5} --fps $(FPS) \
+	  --draw-every $(DRAW) --out long-play
 
 contact-sheet: build
 	cmake --build $(BUILD) --target contact-sheet

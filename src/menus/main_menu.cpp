@@ -255,6 +255,7 @@ void TMainMenu::_drawSand() {
     // much of the picture under them they let through. A multiply by the
     // second and an add of the first lay them over the frame exactly as
     // blending each cloud would, at the canvases' resolution.
+    if (!plat::FrameShown()) return;
     float ox = 0, oy = 0;
     plat::GetOrigin(ox, oy);
     float top = 1e9f, bottom = -1e9f;

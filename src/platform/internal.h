@@ -93,6 +93,9 @@ struct Backend {
     virtual int desktopH() = 0;
     virtual void present() = 0;         // includes pacing
     virtual void skipFrame() = 0;       // the pacing of a frame, nothing presented
+    // False when this frame's drawing may be left out (a headless run that
+    // rasterises only some frames); drawing to canvases is never left out.
+    virtual bool drawsThisFrame() { return true; }
     virtual int millisecs() = 0;
     virtual void pollEvents() = 0;
     virtual void setPointerVisible(bool v) = 0;

@@ -149,6 +149,11 @@ void Flip();                   // present, paced to 60 Hz; never spins
 // Waits out one frame without presenting: the window keeps showing the last
 // frame. For screens whose picture has not changed.
 void SkipFrame();
+// False when this frame's picture will never be seen (a headless run that
+// draws only some frames). Work that only feeds this frame's picture, like a
+// canvas composed afresh every frame, may then be left out; what the game
+// does must never depend on it.
+bool FrameShown();
 // Device pixels of the back buffer as RGBA8, row-major.
 std::vector<uint8_t> CaptureBackBuffer(int& w, int& h);
 bool SavePNG(const std::string& path, const std::vector<uint8_t>& rgba, int w, int h,

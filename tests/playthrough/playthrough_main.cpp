@@ -1,11 +1,16 @@
 // The scripted player through the whole story, or a replay of a run.
 //
-//   playthrough [--seed N] [--out DIR] [--stop-after LEVEL] [--quits N] [--fps N]
+//   playthrough [--seed N] [--out DIR] [--stop-after LEVEL] [--quits N] [--fps N] [--draw-every N]
 //       plays from a fresh per-user folder (DIR/user) and writes DIR/report.md,
 //       DIR/frames/level-NN.png (the last frame of each level) and
 //       DIR/replay.txt; exit 0 when the story (or LEVEL) was finished. The
 //       virtual clock runs at N frames a second (60, as the game; fewer
-//       frames make a quicker run)
+//       frames make a quicker run); only every N-th frame is drawn (4; 1
+//       draws them all), which changes nothing the game does
+//   playthrough --rounds N [--seed N] [--out DIR] ...
+//       plays the story N times in a row in this one process (DIR/round-K/)
+//       and writes DIR/rounds.md: the memory in use after each; exit 0 when
+//       every round finished and the last holds within 5 % of the first
 //   playthrough --replay FILE [--out DIR] [--watch FROM TO]
 //       plays FILE back in DIR/replay-user and compares every frame and file;
 //       --watch keeps frames FROM..TO of each start as DIR/watch/*.png
@@ -16,17 +21,80 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "runner.h"
 
 using namespace playthrough;
+
+namespace {
+
+// Resident memory of this process, in KiB.
+long ResidentKiB() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+TKindPlayers StoryPlayers() {
+    return TKindPlayers{MakeMatch3Player(), MakeHiddenObjectPlayer(), MakeGunfightPlayer(), MakeShopPlayer(),
+                        ShopWorthVisiting};
+}
+
+// The story again and again in one process: whatever a run leaves behind
+// (pictures never freed, lists that only grow) shows as memory climbing.
+int PlayRounds(const TRunOptions& base, int rounds) {
+    struct Row { bool finished; long rssKiB; size_t heapBytes; long frames; };
+    std::vector<Row> rows;
+    for (int k = 1; k <= rounds; k++) {
+        TRunOptions o = base;
+        o.outDir = base.outDir + "/round-" + std::to_string(k);
+        const auto r = RunStory(o, StoryPlayers());
+        std::ofstream(o.outDir + "/report.md") << ReportText(r, o);
+        malloc_trim(0);   // freed memory handed back, so what stays is what is held
+        rows.push_back(Row{r.finished, ResidentKiB(), mallinfo2().uordblks, r.frames});
+        std::printf("round %d: %s, %ld frames, resident %.1f MiB, heap in use %.1f MiB\n", k,
+                    r.finished ? "finished" : ("FAILED: " + r.failure).c_str(), r.frames, rows.back().rssKiB / 1024.0,
+                    rows.back().heapBytes / 1048576.0);
+        std::fflush(stdout);
+        if (!r.finished) break;
+    }
+    bool ok = int(rows.size()) == rounds;
+    for (const auto& row : rows) ok = ok && row.finished;
+    const double growth = rows.empty() ? 0 : double(rows.back().rssKiB) / double(std::max(1L, rows.front().rssKiB)) - 1;
+    ok = ok && growth <= 0.05;
+    std::ostringstream md;
+    md << "# " << rounds << " playthroughs in one process, seed " << base.seed << "\n\n"
+       << "| round | result | frames | resident MiB | heap in use MiB |\n|---|---|---|---|---|\n";
+    for (size_t i = 0; i < rows.size(); i++) {
+        char line[200];
+        std::snprintf(line, sizeof line, "| %zu | %s | %ld | %.1f | %.1f |\n", i + 1,
+                      rows[i].finished ? "finished" : "failed", rows[i].frames, rows[i].rssKiB / 1024.0,
+                      rows[i].heapBytes / 1048576.0);
+        md << line;
+    }
+    char tail[200];
+    std::snprintf(tail, sizeof tail, "\nResident memory after the last round against the first: %+.1f %% (at most +5 %%): %s\n",
+                  growth * 100, ok ? "holds" : "DOES NOT HOLD");
+    md << tail;
+    std::ofstream(base.outDir + "/rounds.md") << md.str();
+    std::fputs(md.str().c_str(), stdout);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     TRunOptions o;
     o.outDir = "playthrough";
     std::string replay;
     TWatch watch;
+    int rounds = 0;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -41,13 +109,15 @@ int main(int argc, char** argv) {
         else if (a == "--stop-after") o.stopAfterLevel = std::atoi(next().c_str());
         else if (a == "--quits") o.quits = std::atoi(next().c_str());
         else if (a == "--fps") o.frameMs = 1000.0 / std::max(1, std::atoi(next().c_str()));
+        else if (a == "--draw-every") o.drawEvery = std::max(1, std::atoi(next().c_str()));
+        else if (a == "--rounds") rounds = std::max(1, std::atoi(next().c_str()));
         else if (a == "--replay") replay = next();
         else if (a == "--watch") {
             watch.from = std::atoi(next().c_str());
             watch.to = std::atoi(next().c_str());
         }
         else {
-            std::fprintf(stderr, "usage: playthrough [--seed N] [--out DIR] [--stop-after LEVEL] [--quits N] [--fps N] | --replay FILE [--out DIR] [--watch FROM TO]\n");
+            std::fprintf(stderr, "usage: playthrough [--seed N] [--out DIR] [--stop-after LEVEL] [--quits N] [--fps N] [--draw-every N] [--rounds N] | --replay FILE [--out DIR] [--watch FROM TO]\n");
             return 2;
         }
     }
@@ -58,9 +128,8 @@ int main(int argc, char** argv) {
                     r.same ? "" : ": ", r.difference.c_str());
         return r.same ? 0 : 1;
     }
-    TKindPlayers players{MakeMatch3Player(), MakeHiddenObjectPlayer(), MakeGunfightPlayer(), MakeShopPlayer(),
-                         ShopWorthVisiting};
-    const auto r = RunStory(o, std::move(players));
+    if (rounds > 0) return PlayRounds(o, rounds);
+    const auto r = RunStory(o, StoryPlayers());
     const std::string report = ReportText(r, o);
     std::ofstream(o.outDir + "/report.md") << report;
     std::fputs(report.c_str(), stdout);

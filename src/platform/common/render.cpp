@@ -47,6 +47,10 @@ int TargetW = 0, TargetH = 0;
 bool pendingClear = false;
 uint64_t filled = 0;
 
+// Drawing to the screen that the backend leaves out this frame (canvases
+// and pictures drawn off screen are always drawn: they are kept).
+bool LeftOut() { return !S.target && TargetW == 0 && !B().drawsThisFrame(); }
+
 void ClearNow(SDL_Renderer* r) {
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
@@ -58,7 +62,7 @@ void ClearNow(SDL_Renderer* r) {
 }
 
 void FlushClear() {
-    if (!pendingClear || S.target) return;
+    if (!pendingClear || S.target || LeftOut()) return;
     pendingClear = false;
     if (SDL_Renderer* r = B().renderer()) ClearNow(r);
 }
@@ -203,7 +207,7 @@ bool SoftwareRenderer(SDL_Renderer* r) {
 void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float u1, float v1,
               bool opaqueTex = false) {
     SDL_Renderer* r = B().renderer();
-    if (!r) return;
+    if (!r || LeftOut()) return;
     SDL_Color col = CurColor();
     // Fully transparent blended or added drawing changes nothing.
     if (col.a == 0 && (S.blend == ALPHABLEND || S.blend == MASKBLEND || S.blend == LIGHTBLEND)) return;
@@ -516,7 +520,7 @@ void DrawRect(float x, float y, float w, float h) {
 
 void DrawLine(float x1, float y1, float x2, float y2) {
     SDL_Renderer* r = B().renderer();
-    if (!r) return;
+    if (!r || LeftOut()) return;
     Xform xf(x1, y1);
     SDL_FPoint a = xf(-S.handleX, -S.handleY), b = xf(x2 - x1 - S.handleX, y2 - y1 - S.handleY);
     SDL_Color c = CurColor();
@@ -529,7 +533,7 @@ void DrawLine(float x1, float y1, float x2, float y2) {
 
 void DrawTriangles(const Image& img, const std::vector<Vertex>& verts) {
     SDL_Renderer* r = B().renderer();
-    if (!r || verts.size() < 3) return;
+    if (!r || verts.size() < 3 || LeftOut()) return;
     SDL_Texture* tex = img ? TextureOf(*img) : nullptr;
     float dsx = DevScaleX(), dsy = DevScaleY();
     std::vector<SDL_Vertex> v(verts.size() - verts.size() % 3);
@@ -601,6 +605,8 @@ void Flip() {
 
 void SkipFrame() { B().skipFrame(); }
 
+bool FrameShown() { return !HaveBackend() || B().drawsThisFrame(); }
+
 // ------------------------------------------------------------ canvases
 
 Canvas CreateCanvas(float x, float y, float w, float h, float resolution) {
@@ -653,7 +659,7 @@ void EndCanvas() {
 
 void DrawCanvas(const Canvas& c) {
     SDL_Renderer* r = B().renderer();
-    if (!r || S.target || !CanvasValid(c)) return;
+    if (!r || S.target || !CanvasValid(c) || LeftOut()) return;
     const SDL_Color col = CurColor();
     if (col.a == 0) return;
     const float dsx = DevScaleX(), dsy = DevScaleY();

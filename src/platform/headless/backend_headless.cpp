@@ -90,7 +90,16 @@ public:
     int desktopW() override { return opts_.desktopW; }
     int desktopH() override { return opts_.desktopH; }
 
+    bool drawsThisFrame() override {
+        return drawEvery_ <= 1 || frames_ % drawEvery_ == 0 || (frames_ >= alsoFrom_ && frames_ <= alsoTo_);
+    }
+    bool scheduled() const { return drawEvery_ <= 1 || frames_ % drawEvery_ == 0; }
+
     void present() override {
+        if (!drawsThisFrame()) {
+            skipFrame();
+            return;
+        }
         if (surf_) {
             presentedW_ = surf_->w;
             presentedH_ = surf_->h;
@@ -98,10 +107,18 @@ public:
             for (int y = 0; y < presentedH_; y++)
                 std::memcpy(&presented_[size_t(y) * presentedW_ * 4],
                             static_cast<uint8_t*>(surf_->pixels) + size_t(y) * surf_->pitch, size_t(presentedW_) * 4);
-            if (digests_) digestList_.push_back(Digest(presented_));
+            drawn_++;
+            // A frame drawn only for watching keeps the digest the schedule
+            // gives it, so watching a replay does not make it differ.
+            if (digests_) {
+                if (scheduled()) lastDigest_ = Digest(presented_);
+                digestList_.push_back(lastDigest_);
+            }
             // A real back buffer is undefined after the present; a loud
             // colour makes any read of it at that point show.
             SDL_FillRect(surf_, nullptr, SDL_MapRGBA(surf_->format, 255, 0, 255, 255));
+        } else if (digests_) {
+            digestList_.push_back(lastDigest_);
         }
         frames_++;
         clock_ += opts_.frameMs;
@@ -110,7 +127,7 @@ public:
     void skipFrame() override {
         // The window shows the last frame again: so does the digest list,
         // which stays one entry per frame.
-        if (digests_) digestList_.push_back(digestList_.empty() ? 0 : digestList_.back());
+        if (digests_) digestList_.push_back(lastDigest_);
         frames_++;
         clock_ += opts_.frameMs;
     }
@@ -178,6 +195,9 @@ public:
     std::vector<TapeEvent> tape_;
     size_t tapeNext_ = 0;
     bool digests_ = false;
+    uint64_t lastDigest_ = 0;
+    int drawEvery_ = 1, alsoFrom_ = 0, alsoTo_ = -1;
+    long drawn_ = 0;
     std::vector<uint64_t> digestList_;
     SDL_Surface* surf_ = nullptr;
     SDL_Renderer* ren_ = nullptr;
@@ -328,7 +348,14 @@ bool ParseTapeLine(const std::string& line, TapeEvent& e) {
 void FrameDigests(bool on) {
     H()->digests_ = on;
     H()->digestList_.clear();
+    H()->lastDigest_ = 0;
 }
+void DrawEvery(int n, int alsoFrom, int alsoTo) {
+    H()->drawEvery_ = std::max(1, n);
+    H()->alsoFrom_ = alsoFrom;
+    H()->alsoTo_ = alsoTo;
+}
+long FramesDrawn() { return H()->drawn_; }
 const std::vector<uint64_t>& PresentedDigests() { return H()->digestList_; }
 
 void AtFrame(int frame, std::function<void()> fn) { H()->schedule(frame, std::move(fn)); }

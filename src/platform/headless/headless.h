@@ -80,6 +80,17 @@ bool ParseTapeLine(const std::string& line, TapeEvent& e);
 void FrameDigests(bool on);
 const std::vector<uint64_t>& PresentedDigests();
 
+// Rasterising is nearly all of a headless frame's cost. With n > 1 only
+// every n-th frame (frames 0, n, 2n, ...) is drawn; the others run the game
+// and its draw calls as ever but put nothing on the surface, and present as
+// a repeat of the last drawn frame (as do their digests). Frames from..to are
+// drawn as well, for watching, without changing the digests. Drawing never
+// changes what the game does, so a run and its replay stay the same.
+void DrawEvery(int n, int alsoFrom = 0, int alsoTo = -1);
+// Frames actually drawn and presented since Init; changes when a new picture
+// is on screen.
+long FramesDrawn();
+
 // Pixel of the back buffer as last presented (device pixels), RGBA packed as
 // 0xRRGGBBAA.
 uint32_t PresentedPixel(int x, int y);

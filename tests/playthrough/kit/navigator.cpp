@@ -109,25 +109,40 @@ void TNavigator::observe(TEkran* s) {
                            : kind == ScreenHiddenObject ? kinds_.hiddenObject.get()
                                                         : kinds_.gunfight.get();
         if (p) p->begin();
+        framesSinceMove_ = -1;
         shopVisitedFor_ = false;
         if (onLevelScreenReady) onLevelScreenReady(kind);
     }
+    bool moved = false;
     if (kind && playingLevel_) {
         record(playingLevel_).frames++;
         TScreenPlayer* p = kind == ScreenMatch3 ? kinds_.match3.get()
                            : kind == ScreenHiddenObject ? kinds_.hiddenObject.get()
                                                         : kinds_.gunfight.get();
-        if (p) record(playingLevel_).moves = p->moves();
+        if (p) {
+            moved = p->moves() != record(playingLevel_).moves;
+            record(playingLevel_).moves = p->moves();
+        }
     }
-    // The level's picture for the sheet: its last frame in full view (the
-    // level fades to black as it ends), kept when the screen is left.
-    if (kind && !pictureFolder.empty() && s->fade == 0 && s->alpha == 1) keptFrame_ = hl::PresentedFrame(keptW_, keptH_);
+    // The level's picture for the sheet: the level in play, as it stood just
+    // after the last move (once it is won the board or scene clears and the
+    // screen fades to black). Before any move, its last frame in full view.
+    // Only a newly drawn frame is copied: a run may draw only some frames.
+    if (moved) framesSinceMove_ = 0;
+    else if (framesSinceMove_ >= 0) framesSinceMove_++;
+    const bool nearMove = framesSinceMove_ >= 0 && framesSinceMove_ <= kShotAfterMove;
+    if (kind && !pictureFolder.empty() && s->fade == 0 && s->alpha == 1 && hl::FramesDrawn() != keptDrawn_ &&
+        (nearMove || framesSinceMove_ < 0)) {
+        keptFrame_ = hl::PresentedFrame(keptW_, keptH_);
+        keptDrawn_ = hl::FramesDrawn();
+    }
     if (!kind && lastLevelScreenKind_ && playingLevel_ && !pictureFolder.empty() && !keptFrame_.empty()) {
         char name[64];
         std::snprintf(name, sizeof name, "/level-%02d.png", playingLevel_);
         if (plat::SavePNG(pictureFolder + name, keptFrame_, keptW_, keptH_, 5))
             record(playingLevel_).picture = pictureFolder + name;
         keptFrame_.clear();
+        framesSinceMove_ = -1;
     }
     lastLevelScreenKind_ = kind;
     // A win moves the profile on to the next level.

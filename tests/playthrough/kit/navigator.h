@@ -101,6 +101,9 @@ private:
     int dialogWait_ = 0;
     std::vector<uint8_t> keptFrame_;     // the level's last frame in full view
     int keptW_ = 0, keptH_ = 0;
+    long keptDrawn_ = -1;                // FramesDrawn() when it was copied
+    int framesSinceMove_ = -1;           // -1: no move yet on this level screen
+    static constexpr int kShotAfterMove = 40;
 };
 
 }  // namespace playthrough

@@ -131,6 +131,8 @@ void RunSession(const TRunOptions& o, const std::string& userDir, TSession& s, c
     ResetProgramState();
     hl::SetFrameMs(o.frameMs);
     hl::FrameDigests(true);
+    if (o.watchDir.empty()) hl::DrawEvery(o.drawEvery);
+    else hl::DrawEvery(o.drawEvery, o.watchFrom, o.watchTo);
     if (replaying) {
         hl::PlayInput(s.tape);
         if (s.endFrame >= 0) hl::AtFrame(s.endFrame, [] { throw StopSession{}; });
@@ -182,11 +184,12 @@ void RunSession(const TRunOptions& o, const std::string& userDir, TSession& s, c
 void WriteReplay(const std::string& path, const TRunOptions& o, const std::map<std::string, std::string>& start,
                  const std::vector<TSession>& sessions) {
     std::ofstream out(path);
-    out << "dustrider-replay 1\n";
+    out << "dustrider-replay 2\n";
     char ms[64];
     std::snprintf(ms, sizeof ms, "%.17g", o.frameMs);   // exactly: the clock must tick the same
     out << "frame-ms " << ms << "\n";
     out << "desktop " << o.desktopW << " " << o.desktopH << "\n";
+    out << "draw-every " << o.drawEvery << "\n";
     out << "start-files " << start.size() << "\n";
     for (const auto& [rel, bytes] : start) out << rel << " " << Hex(bytes) << "\n";
     for (const auto& s : sessions) {
@@ -248,6 +251,16 @@ void PrepareProfile(const std::string& userDir, const std::string& name, int lev
     EndProgram();
 }
 
+namespace {
+
+std::vector<TLevelRecord> SortedLevels(const TNavigator& nav) {
+    auto levels = nav.levels();
+    std::sort(levels.begin(), levels.end(), [](const TLevelRecord& a, const TLevelRecord& b) { return a.level < b.level; });
+    return levels;
+}
+
+}  // namespace
+
 TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
     TRunResult result;
     fs::create_directories(o.outDir);
@@ -267,6 +280,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
     std::vector<TSession> sessions;
     int quitsLeft = o.quits;
     long framesBefore = 0;
+    int reportedWon = 0;
 
     // What the last close left behind, for the next start to be checked against.
     struct TClosed {
@@ -339,6 +353,15 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
                 }
             }
             nav.frame();
+            // The report grows level by level, so a long run shows how far it is.
+            if (nav.levelsWon() != reportedWon) {
+                reportedWon = nav.levelsWon();
+                TRunResult sofar = result;
+                sofar.sessions = session;
+                sofar.frames = framesBefore + hl::FramesPresented();
+                sofar.levels = SortedLevels(nav);
+                std::ofstream(o.outDir + "/report.md") << ReportText(sofar, o, true);
+            }
             if (nav.storyDone() || (o.stopAfterLevel > 0 && nav.levelsWon() >= o.stopAfterLevel) ||
                 (o.stopWhen && o.stopWhen(nav)))
                 stopping = true;
@@ -373,9 +396,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
     }
     result.sessions = int(sessions.size());
     result.frames = framesBefore;
-    result.levels = nav.levels();
-    std::sort(result.levels.begin(), result.levels.end(),
-              [](const TLevelRecord& a, const TLevelRecord& b) { return a.level < b.level; });
+    result.levels = SortedLevels(nav);
     if (result.failure.empty()) {
         const bool reached = (o.stopWhen && o.stopWhen(nav)) ||
                              (o.stopAfterLevel > 0 ? nav.levelsWon() >= o.stopAfterLevel : nav.storyDone());
@@ -391,10 +412,10 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
     return result;
 }
 
-std::string ReportText(const TRunResult& r, const TRunOptions& o) {
+std::string ReportText(const TRunResult& r, const TRunOptions& o, bool running) {
     std::ostringstream out;
     out << "# Playthrough, seed " << o.seed << "\n\n";
-    out << (r.finished ? "Finished" : "FAILED: " + r.failure) << ". " << r.sessions << " start(s) of the program, "
+    out << (running ? std::string("Still running") : r.finished ? "Finished" : "FAILED: " + r.failure) << ". " << r.sessions << " start(s) of the program, "
         << r.frames << " frames (" << int(double(r.frames) * o.frameMs / 1000.0) << " s of game time).\n\n";
     out << "| level | kind | attempts | moves | money | frames |\n|---|---|---|---|---|---|\n";
     for (const auto& l : r.levels)
@@ -406,7 +427,7 @@ std::string ReportText(const TRunResult& r, const TRunOptions& o) {
             out << "- start " << c.session << ", closed on " << c.where << ": " << (c.ok ? "restored" : "WRONG: " + c.detail)
                 << "\n";
     }
-    out << "\nReplay: " << r.replayPath << "\n";
+    if (!running) out << "\nReplay: " << r.replayPath << "\n";
     return out.str();
 }
 
@@ -425,9 +446,13 @@ TReplayResult PlayReplay(const std::string& path, const std::string& userDir, co
         return res;
     };
     int version = 0;
-    if (!(in >> word >> version) || word != "dustrider-replay" || version != 1) return fail("not a replay file");
+    if (!(in >> word >> version) || word != "dustrider-replay" || version < 1 || version > 2)
+        return fail("not a replay file");
     size_t n = 0;
-    in >> word >> o.frameMs >> word >> o.desktopW >> o.desktopH >> word >> n;
+    in >> word >> o.frameMs >> word >> o.desktopW >> o.desktopH;
+    o.drawEvery = 1;   // version 1 drew every frame
+    if (version >= 2) in >> word >> o.drawEvery;
+    in >> word >> n;
     std::map<std::string, std::string> start;
     for (size_t i = 0; i < n; i++) {
         std::string rel, hex;

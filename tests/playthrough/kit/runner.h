@@ -33,6 +33,9 @@ struct TRunOptions {
     long frameLimit = 4'000'000;   // over all sessions
     double frameMs = 1000.0 / 60.0;
     int desktopW = 1024, desktopH = 768;
+    // Only every n-th frame is rasterised (see plat::headless::DrawEvery):
+    // the game runs the same, several times faster.
+    int drawEvery = 4;
     bool keepPictures = true;      // one frame per level, for the contact sheet
     // Fills the fresh per-user folder before the first start (a prepared
     // profile); what it writes is kept in the replay.
@@ -67,7 +70,8 @@ void PrepareProfile(const std::string& userDir, const std::string& name, int lev
 
 TRunResult RunStory(const TRunOptions& opts, TKindPlayers players);
 // The report as Markdown: per level its kind, attempts, moves, money, frames.
-std::string ReportText(const TRunResult& r, const TRunOptions& opts);
+// While `running`, it says so and leaves out the replay (written at the end).
+std::string ReportText(const TRunResult& r, const TRunOptions& opts, bool running = false);
 
 struct TReplayResult {
     bool same = false;
