@@ -100,7 +100,7 @@ levels-report: build
 
 # The whole story played by the scripted player from a fresh per-user
 # folder, once per seed, closing and restarting the program QUITS times on
-# the way. Each run writes $(BUILD)/playthrough/<seed>/: report.md (per
+# the way. Each run writes $(BUILD)/playthrough-runs/<seed>/: report.md (per
 # level its kind, attempts, moves, money, frames), replay.txt (plays back
 # exactly: ./playthrough --replay FILE), frames/ and contact-sheet.png.
 # Seeds run side by side, JOBS at a time. The virtual clock runs at FPS;
@@ -112,13 +112,13 @@ FPS   ?= 60
 DRAW  ?= 20
 playthrough: build
 	@cd $(BUILD) && for s in $(SEEDS); do echo $$s; done | \
-	  xargs -P $(JOBS) -I{} sh -c 'mkdir -p playthrough/{} && echo "== playthrough, seed {}: $(BUILD)/playthrough/{}/log.txt" && \
+	  xargs -P $(JOBS) -I{} sh -c 'mkdir -p playthrough-runs/{} && echo "== playthrough, seed {}: $(BUILD)/playthrough-runs/{}/log.txt" && \
 	    SDL_AUDIODRIVER=dummy ./playthrough --seed {} --quits $(QUITS) --fps $(FPS) --draw-every $(DRAW) \
-	      --out playthrough/{} > playthrough/{}/log.txt 2>&1; \
-	    code=$$?; /usr/bin/python3 -B $(CURDIR)/tools/contact_sheet.py playthrough/{}/frames playthrough/{}/contact-sheet.png \
+	      --out playthrough-runs/{} > playthrough-runs/{}/log.txt 2>&1; \
+	    code=$$?; /usr/bin/python3 -B $(CURDIR)/tools/contact_sheet.py playthrough-runs/{}/frames playthrough-runs/{}/contact-sheet.png \
 	      --cell 256 > /dev/null; exit $$code'; status=$$?; \
-	for s in $(SEEDS); do echo; cat playthrough/$$s/report.md; \
-	  echo "contact sheet: $(BUILD)/playthrough/$$s/contact-sheet.png"; done; exit $$status
+	for s in $(SEEDS); do echo; cat playthrough-runs/$$s/report.md; \
+	  echo "contact sheet: $(BUILD)/playthrough-runs/$$s/contact-sheet.png"; done; exit $$status
 
 # Three playthroughs in a row in one process: memory must not climb.
 long-play: build

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 
 #include "kit/runner.h"
 #include "play/match3/match3_screen.h"
@@ -65,6 +68,37 @@ TEST_F(PlaythroughTest, AFreshStartWinsTheFirstLevels) {
         EXPECT_GT(l.moves, 0) << "level " << l.level;
     }
     EXPECT_GT(r.levels[1].money, 0) << "the board paid";
+}
+
+// Runs rasterise only some frames to be quick. That must change nothing the
+// game does: a run drawing every frame and one drawing every seventh play
+// the same moves in the same frames and leave the same files, byte for byte.
+TEST_F(PlaythroughTest, DrawingOnlySomeFramesChangesNothingTheGameDoes) {
+    std::vector<TRunResult> runs;
+    std::vector<std::map<std::string, std::string>> files;
+    for (int every : {1, 7}) {
+        TRunOptions o = Options("every" + std::to_string(every));
+        o.drawEvery = every;
+        o.stopAfterLevel = 1;
+        o.frameLimit = 8000;
+        runs.push_back(RunStory(o, AllPlayers()));
+        ASSERT_TRUE(runs.back().finished) << runs.back().failure << "\n" << ReportText(runs.back(), o);
+        std::map<std::string, std::string> f;
+        for (const auto& e : fs::recursive_directory_iterator(o.outDir + "/user"))
+            if (e.is_regular_file()) {
+                std::ifstream in(e.path(), std::ios::binary);
+                f[fs::relative(e.path(), o.outDir + "/user").string()].assign(std::istreambuf_iterator<char>(in), {});
+            }
+        files.push_back(f);
+    }
+    EXPECT_EQ(runs[0].frames, runs[1].frames);
+    ASSERT_EQ(runs[0].levels.size(), runs[1].levels.size());
+    for (size_t i = 0; i < runs[0].levels.size(); i++) {
+        EXPECT_EQ(runs[0].levels[i].moves, runs[1].levels[i].moves);
+        EXPECT_EQ(runs[0].levels[i].frames, runs[1].levels[i].frames);
+    }
+    EXPECT_FALSE(files[0].empty());
+    EXPECT_EQ(files[0], files[1]);
 }
 
 // A rider who has come to the last fight: the program is closed on the way
