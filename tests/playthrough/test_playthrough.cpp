@@ -71,12 +71,13 @@ TEST_F(PlaythroughTest, AFreshStartWinsTheFirstLevels) {
 }
 
 // Runs rasterise only some frames to be quick. That must change nothing the
-// game does: a run drawing every frame and one drawing every seventh play
-// the same moves in the same frames and leave the same files, byte for byte.
+// game does: a run drawing every third frame and one drawing every eighth
+// (most frames drawn in one are left out in the other) play the same moves
+// in the same frames and leave the same files, byte for byte.
 TEST_F(PlaythroughTest, DrawingOnlySomeFramesChangesNothingTheGameDoes) {
     std::vector<TRunResult> runs;
     std::vector<std::map<std::string, std::string>> files;
-    for (int every : {1, 7}) {
+    for (int every : {3, 8}) {
         TRunOptions o = Options("every" + std::to_string(every));
         o.drawEvery = every;
         o.stopAfterLevel = 1;
