@@ -141,7 +141,7 @@ TEST_F(PlaythroughTest, ABoardClosedInProgressResumesWhereItStood) {
     o.frameLimit = 8000;
     o.prepare = [&](const std::string& userDir) { PrepareProfile(userDir, o.profileName, 2, 0); };
     // Stop once the resumed board has been checked.
-    o.stopWhen = [](const TNavigator& nav) { return !nav.levels().empty() && nav.levels()[0].attempts >= 2; };
+    o.stopWhen = [](const TNavigator& nav) { return !nav.levels().empty() && nav.levels()[0].resumed >= 1; };
     const auto r = RunStory(o, AllPlayers());
     replay_ = r.replayPath;
     ASSERT_TRUE(r.finished) << r.failure << "\n" << ReportText(r, o);

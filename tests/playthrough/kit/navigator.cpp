@@ -99,12 +99,18 @@ void TNavigator::observe(TEkran* s) {
     // screen coming back from a dialog or the pause screen over it is the
     // same attempt going on.
     const bool entered = kind && s != lastFullScreen_;
-    if (s && !IsModal(s)) lastFullScreen_ = s;
+    if (s && !IsModal(s)) {
+        lastFullScreen_ = s;
+        lastFullKind_ = kind;
+    }
     if (entered && ActProfile) {
         playingLevel_ = ActProfile->levelId;
         auto& r = record(playingLevel_);
         r.kind = KindName(kind);
-        r.attempts++;
+        // The level the program was closed in, taken up again, is no new try.
+        if (closedInLevel_ && r.attempts > 0 && !r.won) r.resumed++;
+        else r.attempts++;
+        closedInLevel_ = false;
         TScreenPlayer* p = kind == ScreenMatch3 ? kinds_.match3.get()
                            : kind == ScreenHiddenObject ? kinds_.hiddenObject.get()
                                                         : kinds_.gunfight.get();

@@ -22,7 +22,8 @@ namespace playthrough {
 struct TLevelRecord {
     int level = 0;
     std::string kind;          // "match-3", "hidden objects", "gunfight"
-    int attempts = 0;
+    int attempts = 0;          // started afresh or after a loss
+    int resumed = 0;           // taken up again after the program was closed in it
     int moves = 0;             // of the winning attempt
     int money = 0;             // the profile's money after the win
     int frames = 0;            // on the level screen, every attempt
@@ -44,6 +45,9 @@ public:
     void frame();
     // The program starts again: every screen it had is gone.
     void programStarted() {
+        // (The screens themselves are gone by now: only what was seen counts.)
+        closedInLevel_ = lastFullKind_ != 0;
+        lastFullKind_ = 0;
         lastScreen_ = lastFullScreen_ = nullptr;
         lastLevelScreenKind_ = 0;
         hands_.clear();
@@ -101,6 +105,8 @@ private:
     int dialogWait_ = 0;
     std::vector<uint8_t> keptFrame_;     // the level's last frame in full view
     int keptW_ = 0, keptH_ = 0;
+    bool closedInLevel_ = false;         // the last close came during a level
+    int lastFullKind_ = 0;               // level kind of lastFullScreen_ (0: not a level)
     long keptDrawn_ = -1;                // FramesDrawn() when it was copied
     int framesSinceMove_ = -1;           // -1: no move yet on this level screen
     static constexpr int kShotAfterMove = 40;

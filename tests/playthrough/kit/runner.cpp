@@ -417,10 +417,10 @@ std::string ReportText(const TRunResult& r, const TRunOptions& o, bool running) 
     out << "# Playthrough, seed " << o.seed << "\n\n";
     out << (running ? std::string("Still running") : r.finished ? "Finished" : "FAILED: " + r.failure) << ". " << r.sessions << " start(s) of the program, "
         << r.frames << " frames (" << int(double(r.frames) * o.frameMs / 1000.0) << " s of game time).\n\n";
-    out << "| level | kind | attempts | moves | money | frames |\n|---|---|---|---|---|---|\n";
+    out << "| level | kind | attempts | resumed | moves | money | frames |\n|---|---|---|---|---|---|---|\n";
     for (const auto& l : r.levels)
         out << "| " << l.level << (l.won ? "" : " (not won)") << " | " << l.kind << " | " << l.attempts << " | "
-            << l.moves << " | " << l.money << " | " << l.frames << " |\n";
+            << l.resumed << " | " << l.moves << " | " << l.money << " | " << l.frames << " |\n";
     if (!r.resumes.empty()) {
         out << "\nRestarts:\n\n";
         for (const auto& c : r.resumes)
