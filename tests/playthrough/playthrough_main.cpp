@@ -32,14 +32,17 @@ using namespace playthrough;
 
 namespace {
 
-// Resident memory of this process, in KiB.
-long ResidentKiB() {
+// A figure of /proc/self/status in KiB: "VmRSS" (resident now), "VmHWM" (its peak).
+long StatusKiB(const std::string& key) {
     std::ifstream in("/proc/self/status");
     std::string line;
     while (std::getline(in, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+        if (line.rfind(key + ":", 0) == 0) return std::atol(line.c_str() + key.size() + 1);
     return 0;
 }
+
+// Starts the peak of resident memory afresh from what is resident now.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 TKindPlayers StoryPlayers() {
     return TKindPlayers{MakeMatch3Player(), MakeHiddenObjectPlayer(), MakeGunfightPlayer(), MakeShopPlayer(),
@@ -49,18 +52,20 @@ TKindPlayers StoryPlayers() {
 // The story again and again in one process: whatever a run leaves behind
 // (pictures never freed, lists that only grow) shows as memory climbing.
 int PlayRounds(const TRunOptions& base, int rounds) {
-    struct Row { bool finished; long rssKiB; size_t heapBytes; long frames; };
+    struct Row { bool finished; long rssKiB; size_t heapBytes; long frames; long peakKiB; };
     std::vector<Row> rows;
     for (int k = 1; k <= rounds; k++) {
         TRunOptions o = base;
         o.outDir = base.outDir + "/round-" + std::to_string(k);
+        ResetPeak();
         const auto r = RunStory(o, StoryPlayers());
+        const long peak = StatusKiB("VmHWM");
         std::ofstream(o.outDir + "/report.md") << ReportText(r, o);
         malloc_trim(0);   // freed memory handed back, so what stays is what is held
-        rows.push_back(Row{r.finished, ResidentKiB(), mallinfo2().uordblks, r.frames});
-        std::printf("round %d: %s, %ld frames, resident %.1f MiB, heap in use %.1f MiB\n", k,
+        rows.push_back(Row{r.finished, StatusKiB("VmRSS"), mallinfo2().uordblks, r.frames, peak});
+        std::printf("round %d: %s, %ld frames, resident %.1f MiB after (peak %.1f MiB), heap in use %.1f MiB\n", k,
                     r.finished ? "finished" : ("FAILED: " + r.failure).c_str(), r.frames, rows.back().rssKiB / 1024.0,
-                    rows.back().heapBytes / 1048576.0);
+                    peak / 1024.0, rows.back().heapBytes / 1048576.0);
         std::fflush(stdout);
         if (!r.finished) break;
     }
@@ -70,12 +75,15 @@ int PlayRounds(const TRunOptions& base, int rounds) {
     ok = ok && growth <= 0.05;
     std::ostringstream md;
     md << "# " << rounds << " playthroughs in one process, seed " << base.seed << "\n\n"
-       << "| round | result | frames | resident MiB | heap in use MiB |\n|---|---|---|---|---|\n";
+       << "Each round ends with the program closed and everything it made dropped; what is then still\n"
+       << "resident or in use on the heap is what a round left behind.\n\n"
+       << "| round | result | frames | peak resident MiB | resident after MiB | heap in use after MiB |\n"
+       << "|---|---|---|---|---|---|\n";
     for (size_t i = 0; i < rows.size(); i++) {
         char line[200];
-        std::snprintf(line, sizeof line, "| %zu | %s | %ld | %.1f | %.1f |\n", i + 1,
-                      rows[i].finished ? "finished" : "failed", rows[i].frames, rows[i].rssKiB / 1024.0,
-                      rows[i].heapBytes / 1048576.0);
+        std::snprintf(line, sizeof line, "| %zu | %s | %ld | %.1f | %.1f | %.1f |\n", i + 1,
+                      rows[i].finished ? "finished" : "failed", rows[i].frames, rows[i].peakKiB / 1024.0,
+                      rows[i].rssKiB / 1024.0, rows[i].heapBytes / 1048576.0);
         md << line;
     }
     char tail[200];
