@@ -52,43 +52,54 @@ TKindPlayers StoryPlayers() {
 // The story again and again in one process: whatever a run leaves behind
 // (pictures never freed, lists that only grow) shows as memory climbing.
 int PlayRounds(const TRunOptions& base, int rounds) {
-    struct Row { bool finished; long rssKiB; size_t heapBytes; long frames; long peakKiB; };
+    struct Row { bool finished; long rssKiB; size_t heapBytes; long frames; long peakKiB; long atGoalKiB; };
     std::vector<Row> rows;
     for (int k = 1; k <= rounds; k++) {
         TRunOptions o = base;
         o.outDir = base.outDir + "/round-" + std::to_string(k);
         ResetPeak();
+        // Back at the main menu after the credits, the program still running.
+        long atGoal = 0;
+        o.atGoal = [&atGoal] { atGoal = StatusKiB("VmRSS"); };
         const auto r = RunStory(o, StoryPlayers());
         const long peak = StatusKiB("VmHWM");
         std::ofstream(o.outDir + "/report.md") << ReportText(r, o);
         malloc_trim(0);   // freed memory handed back, so what stays is what is held
-        rows.push_back(Row{r.finished, StatusKiB("VmRSS"), mallinfo2().uordblks, r.frames, peak});
-        std::printf("round %d: %s, %ld frames, resident %.1f MiB after (peak %.1f MiB), heap in use %.1f MiB\n", k,
-                    r.finished ? "finished" : ("FAILED: " + r.failure).c_str(), r.frames, rows.back().rssKiB / 1024.0,
-                    peak / 1024.0, rows.back().heapBytes / 1048576.0);
+        rows.push_back(Row{r.finished, StatusKiB("VmRSS"), mallinfo2().uordblks, r.frames, peak, atGoal});
+        std::printf("round %d: %s, %ld frames, resident %.1f MiB at the end of the story, %.1f MiB once closed "
+                    "(%.1f anonymous, %.1f files; peak %.1f MiB), heap in use %.1f MiB (%.1f held, %.1f mapped)\n", k,
+                    r.finished ? "finished" : ("FAILED: " + r.failure).c_str(), r.frames, atGoal / 1024.0,
+                    rows.back().rssKiB / 1024.0, StatusKiB("RssAnon") / 1024.0, StatusKiB("RssFile") / 1024.0,
+                    peak / 1024.0, rows.back().heapBytes / 1048576.0, mallinfo2().arena / 1048576.0,
+                    mallinfo2().hblkhd / 1048576.0);
         std::fflush(stdout);
         if (!r.finished) break;
     }
     bool ok = int(rows.size()) == rounds;
     for (const auto& row : rows) ok = ok && row.finished;
-    const double growth = rows.empty() ? 0 : double(rows.back().rssKiB) / double(std::max(1L, rows.front().rssKiB)) - 1;
-    ok = ok && growth <= 0.05;
+    auto growth = [&](long Row::*field) {
+        return rows.empty() ? 0.0 : double(rows.back().*field) / double(std::max(1L, rows.front().*field)) - 1;
+    };
+    const double atGoal = growth(&Row::atGoalKiB);
+    ok = ok && atGoal <= 0.05;
     std::ostringstream md;
     md << "# " << rounds << " playthroughs in one process, seed " << base.seed << "\n\n"
-       << "Each round ends with the program closed and everything it made dropped; what is then still\n"
-       << "resident or in use on the heap is what a round left behind.\n\n"
-       << "| round | result | frames | peak resident MiB | resident after MiB | heap in use after MiB |\n"
-       << "|---|---|---|---|---|---|\n";
+       << "Resident memory is taken back at the main menu after the credits, the program still running; then\n"
+       << "the program is closed, everything it made dropped, and what is still resident or in use on the\n"
+       << "heap is what the round left behind.\n\n"
+       << "| round | result | frames | peak resident MiB | resident at the end MiB | resident once closed MiB "
+          "| heap in use once closed MiB |\n|---|---|---|---|---|---|---|\n";
     for (size_t i = 0; i < rows.size(); i++) {
-        char line[200];
-        std::snprintf(line, sizeof line, "| %zu | %s | %ld | %.1f | %.1f | %.1f |\n", i + 1,
+        char line[240];
+        std::snprintf(line, sizeof line, "| %zu | %s | %ld | %.1f | %.1f | %.1f | %.2f |\n", i + 1,
                       rows[i].finished ? "finished" : "failed", rows[i].frames, rows[i].peakKiB / 1024.0,
-                      rows[i].rssKiB / 1024.0, rows[i].heapBytes / 1048576.0);
+                      rows[i].atGoalKiB / 1024.0, rows[i].rssKiB / 1024.0, rows[i].heapBytes / 1048576.0);
         md << line;
     }
-    char tail[200];
-    std::snprintf(tail, sizeof tail, "\nResident memory after the last round against the first: %+.1f %% (at most +5 %%): %s\n",
-                  growth * 100, ok ? "holds" : "DOES NOT HOLD");
+    char tail[300];
+    std::snprintf(tail, sizeof tail,
+                  "\nResident memory at the end of the last round against the first: %+.1f %% (at most +5 %%): %s\n",
+                  atGoal * 100, ok ? "holds" : "DOES NOT HOLD");
     md << tail;
     std::ofstream(base.outDir + "/rounds.md") << md.str();
     std::fputs(md.str().c_str(), stdout);

@@ -39,7 +39,10 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
-from kit import *  # noqa: E402,F403
+from kit import (BLACK, BRASS, BRASS_DARK, BRASS_LIGHT, INK, LEATHER_DARK, RUST_DARK, STEEL,
+    STEEL_DARK, STEEL_LIGHT, WOOD, WOOD_DARK, WOOD_GREY, WOOD_LIGHT, blur, circle, darker,
+    downsample, empty, erode, layer, leather, lighter, mask, mix, noise, over, painted, planks,
+    polygon, radial, ramp, rounded_rect, save_jpg, save_png, smoothstep, union, wood)  # noqa: E402
 from kit import FONT_TITLE, need_font  # noqa: E402
 from kit import scenery as sc  # noqa: E402
 from kit.figures import Figure, eye, hat, hand, plaid, SKIN_TAN, SKIN_FAIR, SKIN_WEATHERED  # noqa: E402

@@ -32,7 +32,13 @@ import sys
 sys.dont_write_bytecode = True
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "tools"))
-from kit import *  # noqa: E402,F403
+from kit import (BLACK, BLOOD, BRASS, BRASS_DARK, BRASS_LIGHT, CREAM, INK, LEATHER, LEATHER_DARK,
+    LEATHER_LIGHT, NIGHT, PAPER, RUST, RUST_DARK, RUST_LIGHT, SAGE, SAGE_DARK, SAND, SAND_DARK,
+    SAND_LIGHT, SKY, SKY_DEEP, SKY_LIGHT, STEEL, STEEL_DARK, STEEL_LIGHT, WHITE, WOOD, WOOD_DARK,
+    WOOD_GREY, WOOD_LIGHT, blur, circle, darker, dilate, downsample, empty, erode, inner_shadow,
+    layer, leather, lighter, mask, metal, mix, noise, over, painted, paper, planks, polygon,
+    radial, ramp, rounded_rect, save_jpg, save_png, shift, smoothstep, star_points, text_mask,
+    to_image, wood)  # noqa: E402
 from kit import FONT_TEXT, FONT_TITLE, need_font  # noqa: E402
 from kit import mapart as ma  # noqa: E402
 from kit import scenery as sc  # noqa: E402

@@ -29,7 +29,10 @@ sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, HERE)
-from kit import *  # noqa: E402,F403
+from kit import (BRASS, BRASS_DARK, BRASS_LIGHT, INK, PAPER, RUST, STEEL, STEEL_DARK, WHITE,
+    WOOD, WOOD_DARK, blur, circle, darker, downsample, gradient, grain, layer, lighter, mask,
+    mix, noise, over, painted, paper, polygon, radial, ramp, rounded_rect, save_png, text_mask,
+    vignette, wood)  # noqa: E402
 from kit import FONT_TITLE, FONT_TEXT, need_font  # noqa: E402
 from kit import scenery as sc  # noqa: E402
 from kit import figures as fg  # noqa: E402

@@ -1,7 +1,7 @@
 """Dustrider painting kit: one palette and one set of effects for every picture.
 
     import sys; sys.path.insert(0, "<repo>/tools")
-    from kit import *
+    from kit import SAND, BRASS, mask, painted, save_png   # name what you use
 
 palette  colours (SAND, RUST, LEATHER, WOOD, SKY, BRASS, INK, ...), mix/lighter/darker
 tex      noise, wood/planks, paper, leather, metal, gradients, blur, grain, vignette

@@ -5,7 +5,7 @@ rather than a flat sticker: a height field grown from the silhouette, light
 from the top-left with a specular spot, shiny-metal banding, and a shadow
 that ships as its own picture (the board draws piece shadows separately).
 
-    from kit.pieces import *
+    from kit.pieces import finish, part
     S = 4                                   # paint at 4x, then downsample
     m = mask(64 * S, 64 * S, circle(32 * S, 32 * S, 24 * S))
     l = part(BRASS, m, S)                   # shaded body with a thin ink edge

@@ -363,8 +363,10 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
                 std::ofstream(o.outDir + "/report.md") << ReportText(sofar, o, true);
             }
             if (nav.storyDone() || (o.stopAfterLevel > 0 && nav.levelsWon() >= o.stopAfterLevel) ||
-                (o.stopWhen && o.stopWhen(nav)))
+                (o.stopWhen && o.stopWhen(nav))) {
                 stopping = true;
+                if (o.atGoal) o.atGoal();
+            }
         };
         // A resumed match-3 board must stand exactly as it was closed.
         nav.onLevelScreenReady = [&](int kind) {

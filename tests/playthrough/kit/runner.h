@@ -23,6 +23,8 @@ struct TRunOptions {
     int stopAfterLevel = 0;
     // Or stop as soon as this says so (checked every frame).
     std::function<bool(const TNavigator&)> stopWhen;
+    // Called once, the moment the goal is reached, while the program still runs.
+    std::function<void()> atGoal;
     // Times the program is closed (window close or Alt + F4) at a random
     // moment and started again; each restart checks what was restored.
     int quits = 0;
