@@ -57,6 +57,23 @@ void ReadPosition(const TRCMFile& f, const std::string& p, TScreenElement& e) {
     e.y = e.standardY = f.getFloat(p + "::pos", 1);
 }
 
+// What every kind of element reads: its name, its id and its position.
+void ReadIdentity(const TRCMFile& f, const std::string& p, TScreenElement& e) {
+    e.name = f.getString(p + "::name");
+    e.id = Int(f, p + "::id");
+    ReadPosition(f, p, e);
+}
+
+// A text or a button: its caption and its style, then its identity.
+template <class Element>
+std::shared_ptr<Element> ReadCaptioned(const TRCMFile& f, const std::string& p) {
+    auto e = std::make_shared<Element>();
+    e->txt = ReadElementText(f, p);
+    e->SetMyClass(FindClass(f.getString(p + "::class")));
+    ReadIdentity(f, p, *e);
+    return e;
+}
+
 void ReadSubIds(const TRCMFile& f, const std::string& p, TScreenElement& e) {
     int count = Int(f, p + "::subs", 0);
     for (int i = 1; i <= count; i++) {
@@ -289,9 +306,7 @@ void TSEButton::SetActive(int act) { active = act; }
 TScreenElementPtr ReadPlainElement(const TRCMFile& file, int n) {
     const std::string p = ElementPrefix(n);
     auto e = std::make_shared<TScreenElement>();
-    e->name = file.getString(p + "::name");
-    e->id = Int(file, p + "::id");
-    ReadPosition(file, p, *e);
+    ReadIdentity(file, p, *e);
     ReadSubIds(file, p, *e);
     return e;
 }
@@ -300,13 +315,11 @@ TScreenElementPtr ReadImageElement(const TRCMFile& file, int n, int queued, int 
     const std::string p = ElementPrefix(n);
     auto e = std::make_shared<TSEImg>();
     e->img = LoadImg(DataRoot + file.getString(p + "::img"), plat::IMG_DEFAULT, queued, deferred);
-    e->id = Int(file, p + "::id");
-    ReadPosition(file, p, *e);
+    ReadIdentity(file, p, *e);
     if (file.getFloat(p + "::scale", 0) != 0) {
         e->scx = file.getFloat(p + "::scale", 0);
         e->scy = file.getFloat(p + "::scale", 1);
     }
-    e->name = file.getString(p + "::name");
     // Always applied: a picture without "::handle" is placed by its top-left corner.
     SetImgHandle(e->img, file.getFloat(p + "::handle", 0), file.getFloat(p + "::handle", 1));
     ReadSubIds(file, p, *e);
@@ -315,14 +328,9 @@ TScreenElementPtr ReadImageElement(const TRCMFile& file, int n, int queued, int 
 
 TScreenElementPtr ReadTextElement(const TRCMFile& file, int n) {
     const std::string p = ElementPrefix(n);
-    auto e = std::make_shared<TSEText>();
-    e->txt = ReadElementText(file, p);
-    e->SetMyClass(FindClass(file.getString(p + "::class")));
-    e->name = file.getString(p + "::name");
-    e->id = Int(file, p + "::id");
+    auto e = ReadCaptioned<TSEText>(file, p);
     e->width = file.getFloat(p + "::width");
     if (int align = Int(file, p + "::align"); align != 0) e->look.align = align;
-    ReadPosition(file, p, *e);
     e->Setup();
     ReadSubIds(file, p, *e);
     return e;
@@ -330,12 +338,7 @@ TScreenElementPtr ReadTextElement(const TRCMFile& file, int n) {
 
 TScreenElementPtr ReadButtonElement(const TRCMFile& file, int n) {
     const std::string p = ElementPrefix(n);
-    auto e = std::make_shared<TSEButton>();
-    e->txt = ReadElementText(file, p);
-    e->SetMyClass(FindClass(file.getString(p + "::class")));
-    e->id = Int(file, p + "::id");
-    ReadPosition(file, p, *e);
-    e->name = file.getString(p + "::name");
+    auto e = ReadCaptioned<TSEButton>(file, p);
     e->bx = Int(file, p + "::dim", 0);
     e->by = Int(file, p + "::dim", 1);
     e->bw = Int(file, p + "::dim", 2);
