@@ -388,6 +388,9 @@ TParticlePtr EmitOrbitParticle(const TOrbitParticle& d, const TParticlePackagePt
 }
 
 // ---------------------------------------------------------------- presets
+// Each preset draws its random numbers in a fixed order (hence some fields
+// filled last to first), so that a seeded run shows the same effects as it
+// always has.
 
 namespace {
 
