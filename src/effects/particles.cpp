@@ -1,7 +1,6 @@
 #include "effects/particles.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 #include "core/globals.h"
@@ -335,41 +334,35 @@ void ClearParticles(const TParticlePackagePtr& package) { PackageOr(package)->Cl
 
 namespace {
 
-// The colour, opacity, scale and turn a particle goes from and to.
-void SetLook(TParticle& p, std::array<int32_t, 3> from, std::array<int32_t, 3> to, std::array<float, 2> a,
-             std::array<float, 4> scale, std::array<float, 2> rot, int32_t blend) {
-    p.r1 = float(from[0]), p.g1 = float(from[1]), p.b1 = float(from[2]);
-    p.r2 = float(to[0]), p.g2 = float(to[1]), p.b2 = float(to[2]);
-    p.a1 = a[0], p.a2 = a[1];
-    p.sx1 = scale[0], p.sx2 = scale[1], p.sy1 = scale[2], p.sy2 = scale[3];
-    p.rot1 = rot[0], p.rot2 = rot[1];
-    p.blend = blend;
+// The part of an emission both kinds of particle share.
+TParticlePtr TakeWithLook(const TParticleLook& d, const TParticlePackagePtr& pkg, bool followUp) {
+    TParticlePtr p = TakeParticle(followUp ? 1 : 0, d.blend, pkg);
+    if (!p) return nullptr;
+    p->n = d.n;
+    p->r1 = float(d.r1), p->g1 = float(d.g1), p->b1 = float(d.b1);
+    p->r2 = float(d.r2), p->g2 = float(d.g2), p->b2 = float(d.b2);
+    p->a1 = d.a1, p->a2 = d.a2;
+    p->sx1 = d.sx1, p->sx2 = d.sx2, p->sy1 = d.sy1, p->sy2 = d.sy2;
+    p->rot1 = d.rot1, p->rot2 = d.rot2;
+    p->blend = d.blend;
+    p->subPart = d.subPart;
+    p->isAlphaSin = d.isAlphaSin, p->isScaleXSin = d.isScaleXSin, p->isScaleYSin = d.isScaleYSin;
+    p->isRotationSin = d.isRotationSin, p->isColorSin = d.isColorSin;
+    SetTimes(*p, followUp ? 1 : 0, d.delay, d.lifeTime);
+    p->package = pkg;
+    return p;
 }
 
 }  // namespace
 
-TParticlePtr EmitParticle(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                          int32_t mx1, int32_t my1, int32_t mx2, int32_t my2, int32_t r1, int32_t g1,
-                          int32_t b1, int32_t r2, int32_t g2, int32_t b2, float a1, float a2,
-                          float sx1, float sx2, float sy1, float sy2, float rot1, float rot2,
-                          int32_t blend, int32_t delay, int32_t lifeTime,
-                          const TParticlePackagePtr& package, int32_t isUsingBothPoints,
-                          const TParticlePtr& subPart, int32_t isAlphaSin, int32_t isScaleXSin,
-                          int32_t isScaleYSin, int32_t isRotationSin, int32_t isRouteSin,
-                          int32_t isColorSin) {
+TParticlePtr EmitParticle(const TPathParticle& d, const TParticlePackagePtr& package, bool followUp) {
     TParticlePackagePtr pkg = PackageOr(package);
-    TParticlePtr p = TakeParticle(isSub, blend, pkg);
+    TParticlePtr p = TakeWithLook(d, pkg, followUp);
     if (!p) return nullptr;
-    p->n = n;
-    p->x1 = float(x1), p->y1 = float(y1), p->x2 = float(x2), p->y2 = float(y2);
-    p->mx1 = float(mx1), p->my1 = float(my1), p->mx2 = float(mx2), p->my2 = float(my2);
-    SetLook(*p, {r1, g1, b1}, {r2, g2, b2}, {a1, a2}, {sx1, sx2, sy1, sy2}, {rot1, rot2}, blend);
-    p->isUsingBothPoints = isUsingBothPoints;
-    p->subPart = subPart;
-    p->isAlphaSin = isAlphaSin, p->isScaleXSin = isScaleXSin, p->isScaleYSin = isScaleYSin;
-    p->isRotationSin = isRotationSin, p->isRouteSin = isRouteSin, p->isColorSin = isColorSin;
-    SetTimes(*p, isSub, delay, lifeTime);
-    p->package = pkg;
+    p->x1 = float(d.x1), p->y1 = float(d.y1), p->x2 = float(d.x2), p->y2 = float(d.y2);
+    p->mx1 = float(d.mx1), p->my1 = float(d.my1), p->mx2 = float(d.mx2), p->my2 = float(d.my2);
+    p->isUsingBothPoints = d.isUsingBothPoints;
+    p->isRouteSin = d.isRouteSin;
     p->PositioningType = 0;
     // Where it stands before its first update.
     p->x = p->x1, p->y = p->y1;
@@ -377,63 +370,27 @@ TParticlePtr EmitParticle(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int3
     return p;
 }
 
-TParticlePtr EmitOrbitParticle(int32_t isSub, int32_t n, float ox, float oy, float w1, float w2,
-                               float h1, float h2, float posRotX1, float posRotX2, float posRotY1,
-                               float posRotY2, int32_t r1, int32_t g1, int32_t b1, int32_t r2,
-                               int32_t g2, int32_t b2, float a1, float a2, float sx1, float sx2,
-                               float sy1, float sy2, float rot1, float rot2, int32_t blend,
-                               int32_t delay, int32_t lifeTime, const TParticlePackagePtr& package,
-                               const TParticlePtr& subPart, int32_t isAlphaSin, int32_t isScaleXSin,
-                               int32_t isScaleYSin, int32_t isRotationSin, int32_t /*isRouteSin*/,
-                               int32_t isColorSin, int32_t /*isRouteRotationSin*/,
-                               int32_t isDistWidthSin, int32_t isDistHeightSin,
-                               int32_t isRouteRotRotationXSin, int32_t isRouteRotRotationYSin) {
+TParticlePtr EmitOrbitParticle(const TOrbitParticle& d, const TParticlePackagePtr& package, bool followUp) {
     TParticlePackagePtr pkg = PackageOr(package);
-    TParticlePtr p = TakeParticle(isSub, blend, pkg);
+    TParticlePtr p = TakeWithLook(d, pkg, followUp);
     if (!p) return nullptr;
-    p->n = n;
-    p->ox = ox, p->oy = oy;
-    p->w1 = w1, p->w2 = w2, p->h1 = h1, p->h2 = h2;
-    p->posRotX1 = posRotX1, p->posRotX2 = posRotX2;
-    p->posRotY1 = posRotY1, p->posRotY2 = posRotY2;
-    SetLook(*p, {r1, g1, b1}, {r2, g2, b2}, {a1, a2}, {sx1, sx2, sy1, sy2}, {rot1, rot2}, blend);
-    p->subPart = subPart;
-    p->isAlphaSin = isAlphaSin, p->isScaleXSin = isScaleXSin, p->isScaleYSin = isScaleYSin;
-    p->isRotationSin = isRotationSin, p->isColorSin = isColorSin;
-    p->isDistWidthSin = isDistWidthSin, p->isDistHeightSin = isDistHeightSin;
-    p->isRouteRotRotationXSin = isRouteRotRotationXSin;
-    p->isRouteRotRotationYSin = isRouteRotRotationYSin;
-    SetTimes(*p, isSub, delay, lifeTime);
-    p->package = pkg;
+    p->ox = d.ox, p->oy = d.oy;
+    p->w1 = d.w1, p->w2 = d.w2, p->h1 = d.h1, p->h2 = d.h2;
+    p->posRotX1 = d.posRotX1, p->posRotX2 = d.posRotX2;
+    p->posRotY1 = d.posRotY1, p->posRotY2 = d.posRotY2;
+    p->isDistWidthSin = d.isDistWidthSin, p->isDistHeightSin = d.isDistHeightSin;
+    p->isRouteRotRotationXSin = d.isRouteRotRotationXSin;
+    p->isRouteRotRotationYSin = d.isRouteRotRotationYSin;
     p->PositioningType = 1;
-    p->x = ox, p->y = oy;
+    p->x = d.ox, p->y = d.oy;
     p->Reset();
     return p;
 }
 
-TParticlePtr EmitSimpleParticleRGB(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2,
-                                   int32_t y2, int32_t mx1, int32_t my1, float cr, float cg,
-                                   float cb, float a1, float a2, float s1, float s2, float rot1,
-                                   float rot2, int32_t blend, int32_t delay, int32_t lifeTime,
-                                   const TParticlePackagePtr& package) {
-    int32_t r = int32_t(cr), g = int32_t(cg), b = int32_t(cb);
-    return EmitParticle(isSub, n, x1, y1, x2, y2, mx1, my1, 0, 0, r, g, b, r, g, b, a1, a2, s1, s2,
-                        s1, s2, rot1, rot2, blend, delay, lifeTime, package, 0, nullptr, 0, 0, 0,
-                        0, 0, 0);
-}
-
-TParticlePtr EmitCurveParticleRGB(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2,
-                                  int32_t y2, int32_t mx1, int32_t my1, int32_t mx2, int32_t my2,
-                                  float cr, float cg, float cb, float a1, float a2, float s1,
-                                  float s2, float rot1, float rot2, int32_t blend, int32_t delay,
-                                  int32_t lifeTime, const TParticlePackagePtr& package) {
-    int32_t r = int32_t(cr), g = int32_t(cg), b = int32_t(cb);
-    return EmitParticle(isSub, n, x1, y1, x2, y2, mx1, my1, mx2, my2, r, g, b, r, g, b, a1, a2, s1,
-                        s2, s1, s2, rot1, rot2, blend, delay, lifeTime, package, 1, nullptr, 0, 0,
-                        0, 0, 0, 0);
-}
-
 // ---------------------------------------------------------------- presets
+// Each preset draws its random numbers in a fixed order (hence some fields
+// filled last to first), so that a seeded run shows the same effects as it
+// always has.
 
 namespace {
 
@@ -452,11 +409,18 @@ void EmitRing(float x, float y, float R, int32_t delay, int32_t lifeTime, int32_
     for (int i = s + 1; i <= s + count; i++) {
         float a = float(i) * 360.f / float(count);
         float r = float(Rand(int(R * look.rMin), int(R * look.rMax)));
-        EmitOrbitParticle(0, Rand(8, 11), x, y, 0, r, 0, r, a, a, a, a, Near(look.r1, 50),
-                          Near(look.g1, 50), Near(look.b1, 50), Near(look.r2, 50),
-                          Near(look.g2, 50), Near(look.b2, 50), 1, 0, look.s1, look.s2, look.s1,
-                          look.s2, float(Rand(0, 360)), float(Rand(0, 360)), plat::LIGHTBLEND,
-                          delay, lifeTime, package, nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+        TOrbitParticle d;
+        d.ox = x, d.oy = y;
+        d.ray(a, 0, r);
+        d.rot2 = float(Rand(0, 360));
+        d.rot1 = float(Rand(0, 360));
+        d.b2 = Near(look.b2, 50), d.g2 = Near(look.g2, 50), d.r2 = Near(look.r2, 50);
+        d.b1 = Near(look.b1, 50), d.g1 = Near(look.g1, 50), d.r1 = Near(look.r1, 50);
+        d.n = Rand(8, 11);
+        d.a1 = 1, d.a2 = 0;
+        d.scale(look.s1, look.s2);
+        d.delay = delay, d.lifeTime = lifeTime;
+        EmitOrbitParticle(d, package);
     }
 }
 
@@ -495,10 +459,17 @@ void EmitBigExplosion(float x, float y, const TParticlePackagePtr& package) {
     int ix = int(x), iy = int(y);
     for (int i = 0; i <= 250; i++) {
         int tx = ix + Rand(-712, 712), ty = iy + Rand(-384, 384);
-        float c = float(Rand(150, 200));
-        EmitSimpleParticleRGB(0, Rand(8, 9), ix, iy, tx, ty, tx, ty, c, c, c, 1, 0, 0.5f, 3.0f, 0,
-                              float(Rand(-2, 2) * 90), plat::ALPHABLEND, 1000 + 5 * i, 7000,
-                              package);
+        int c = Rand(150, 200);
+        TPathParticle d;
+        d.rot2 = float(Rand(-2, 2) * 90);
+        d.n = Rand(8, 9);
+        d.path(ix, iy, tx, ty, tx, ty);
+        d.colour(c, c, c);
+        d.a1 = 1, d.a2 = 0;
+        d.scale(0.5f, 3.0f);
+        d.blend = plat::ALPHABLEND;
+        d.delay = 1000 + 5 * i, d.lifeTime = 7000;
+        EmitParticle(d, package);
     }
 }
 
@@ -506,11 +477,18 @@ namespace {
 
 void EmitOneRay(float x, float y, float a, float radius, int32_t delay, int32_t lifeTime, int32_t r,
                 int32_t g, int32_t b, float k, const TParticlePackagePtr& package) {
-    EmitOrbitParticle(0, 7, x, y, 0, radius, 0, radius, a, a, a, a, Clamp255(r), Clamp255(g),
-                      Clamp255(b), Near(250, 15), Near(150, 15), Near(50, 15), 1, 0, 0.5f, 1.0f,
-                      0.25f * k, 6 * k, a - 90, a - 90, plat::LIGHTBLEND,
-                      delay + Rand(0, lifeTime), lifeTime, package, nullptr, 0, 0, 0, 0, 0, 0, 0,
-                      0, 0, 0, 0);
+    TOrbitParticle d;
+    d.delay = delay + Rand(0, lifeTime);
+    d.b2 = Near(50, 15), d.g2 = Near(150, 15), d.r2 = Near(250, 15);
+    d.n = 7;
+    d.ox = x, d.oy = y;
+    d.ray(a, 0, radius);
+    d.r1 = Clamp255(r), d.g1 = Clamp255(g), d.b1 = Clamp255(b);
+    d.a1 = 1, d.a2 = 0;
+    d.sx1 = 0.5f, d.sx2 = 1.0f, d.sy1 = 0.25f * k, d.sy2 = 6 * k;
+    d.rot1 = d.rot2 = a - 90;
+    d.lifeTime = lifeTime;
+    EmitOrbitParticle(d, package);
 }
 
 }  // namespace
@@ -535,25 +513,32 @@ void EmitFire(float x, float y, float size, float heading, float rise, int32_t d
     int sz = int(size);
     float cx = x + 0.2f * float(Rand(-sz, sz));
     float cy = y + 0.2f * float(Rand(-sz, sz));
-    int r1, g1, b1, r2, g2, b2;
+    TOrbitParticle d;
     int pick = Rand(1, 10);
     if (pick <= 5) {
-        r1 = Rand(180, 220), g1 = 0, b1 = 0;
+        d.r1 = Rand(180, 220), d.g1 = 0, d.b1 = 0;
     } else if (pick <= 8) {
-        r1 = Rand(200, 250), g1 = Rand(130, 170), b1 = Rand(35, 60);
+        d.r1 = Rand(200, 250), d.g1 = Rand(130, 170), d.b1 = Rand(35, 60);
     } else {
-        r1 = Rand(200, 250), g1 = Rand(200, 250), b1 = 0;
+        d.r1 = Rand(200, 250), d.g1 = Rand(200, 250), d.b1 = 0;
     }
     switch (Rand(1, 3)) {
-        case 1: r2 = Rand(200, 250), g2 = Rand(130, 170), b2 = Rand(35, 60); break;
-        case 2: r2 = Rand(200, 250), g2 = Rand(200, 250), b2 = 0; break;
-        default: r2 = Rand(150, 250), g2 = 0, b2 = 0; break;
+        case 1: d.r2 = Rand(200, 250), d.g2 = Rand(130, 170), d.b2 = Rand(35, 60); break;
+        case 2: d.r2 = Rand(200, 250), d.g2 = Rand(200, 250), d.b2 = 0; break;
+        default: d.r2 = Rand(150, 250), d.g2 = 0, d.b2 = 0; break;
     }
     float s2 = Rnd(0.5f, 1.f) * size;
-    EmitOrbitParticle(0, Rand(9, 10), cx, cy, 0, 0, 0, rise, heading, heading, heading, heading,
-                      r1, g1, b1, r2, g2, b2, 1, 0, 0.5f, s2, 0.5f, s2, float(Rand(-90, 90)),
-                      float(Rand(-90, 90) + 360), plat::LIGHTBLEND, delay, lifeTime, package,
-                      nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    d.rot2 = float(Rand(-90, 90) + 360);
+    d.rot1 = float(Rand(-90, 90));
+    d.n = Rand(9, 10);
+    d.ox = cx, d.oy = cy;
+    // Rises straight along the heading: no width, height from 0 to `rise`.
+    d.h2 = rise;
+    d.posRotX1 = d.posRotX2 = d.posRotY1 = d.posRotY2 = heading;
+    d.a1 = 1, d.a2 = 0;
+    d.scale(0.5f, s2);
+    d.delay = delay, d.lifeTime = lifeTime;
+    EmitOrbitParticle(d, package);
 }
 
 void EmitRisingSpark(float x, float y, int32_t lifeTime, int32_t r, int32_t g, int32_t b, float H,
@@ -561,9 +546,14 @@ void EmitRisingSpark(float x, float y, int32_t lifeTime, int32_t r, int32_t g, i
     int ix = int(x), iy = int(y);
     int top = iy - Rand(int(H / 2), int(H));
     int cr = Near(r, 15), cg = Near(g, 15), cb = Near(b, 15);
-    EmitParticle(0, Rand(0, 1), ix, iy, ix, top, ix, iy, 0, 0, cr, cg, cb, cr, cg, cb, 1, 0, 0, 1,
-                 0, 1, 0, 0, plat::LIGHTBLEND, delay, lifeTime, package, 0, nullptr, 0, 0, 0, 0, 0,
-                 0);
+    TPathParticle d;
+    d.n = Rand(0, 1);
+    d.path(ix, iy, ix, top, ix, iy);
+    d.colour(cr, cg, cb);
+    d.a1 = 1, d.a2 = 0;
+    d.scale(0, 1);
+    d.delay = delay, d.lifeTime = lifeTime;
+    EmitParticle(d, package);
 }
 
 void EmitSparks(float x, float y, int32_t r, int32_t g, int32_t b, float spread, int32_t lifeTime,
@@ -575,43 +565,69 @@ void EmitSparks(float x, float y, int32_t r, int32_t g, int32_t b, float spread,
     float ey = y + float(Rand(32, 48));
     float cx = x + 0.33f * (ex - x);
     float cy = y - float(Rand(16, 24));
-    int ix = int(x), iy = int(y), iex = int(ex), iey = int(ey), icx = int(cx), icy = int(cy);
+    TPathParticle d;
+    d.path(int(x), int(y), int(ex), int(ey), int(cx), int(cy));
+    d.delay = delay, d.lifeTime = lifeTime;
     // The soft halo takes the piece's own colour, so a shattered piece is
     // still recognisable by its sparks; the hot core stays fire-coloured.
-    int hr = Clamp255(r), hg = Clamp255(g), hb = Clamp255(b);
-    EmitParticle(0, 5, ix, iy, iex, iey, icx, icy, 0, 0, hr, hg, hb, hr, hg, hb, 0.25f, 0, 0.5f,
-                 1.0f, 0.5f, 1.0f, 0, 0, plat::LIGHTBLEND, delay, lifeTime, package, 0, nullptr, 0,
-                 0, 0, 0, 0, 0);
-    EmitParticle(0, 12, ix, iy, iex, iey, icx, icy, 0, 0, Rand(230, 255), 0, 0, 250, 150, 0, 1, 0,
-                 0.5f, 2.0f, 0.5f, 2.0f, 0, 0, plat::LIGHTBLEND, delay, lifeTime, package, 0,
-                 nullptr, 0, 0, 0, 0, 0, 0);
+    TPathParticle halo = d;
+    halo.n = 5;
+    halo.colour(Clamp255(r), Clamp255(g), Clamp255(b));
+    halo.a1 = 0.25f, halo.a2 = 0;
+    halo.scale(0.5f, 1.0f);
+    EmitParticle(halo, package);
+    TPathParticle core = d;
+    core.n = 12;
+    core.r1 = Rand(230, 255), core.g1 = 0, core.b1 = 0;
+    core.r2 = 250, core.g2 = 150, core.b2 = 0;
+    core.a1 = 1, core.a2 = 0;
+    core.scale(0.5f, 2.0f);
+    EmitParticle(core, package);
 }
 
 void EmitGlowPulse(float x, float y, int32_t T, float s, const TParticlePackagePtr& package,
                    float A) {
-    int ix = int(x), iy = int(y), half = T / 2;
-    TParticlePtr first = EmitParticle(0, 5, ix, iy, ix, iy, ix, iy, 0, 0, 255, 254, 150, 255, 254,
-                                      150, 0, A, s, s, s, s, 0, 0, plat::LIGHTBLEND, 0, half,
-                                      package, 0, nullptr, 0, 0, 0, 0, 0, 0);
+    int ix = int(x), iy = int(y);
+    TPathParticle d;
+    d.n = 5;
+    d.path(ix, iy, ix, iy, ix, iy);
+    d.colour(255, 254, 150);
+    d.scale(s, s);
+    d.lifeTime = T / 2;
+    d.a1 = 0, d.a2 = A;
+    TParticlePtr first = EmitParticle(d, package);
     if (!first) return;
-    first->subPart = EmitParticle(1, 5, ix, iy, ix, iy, ix, iy, 0, 0, 255, 254, 150, 255, 254, 150,
-                                  A, 0, s, s, s, s, 0, 0, plat::LIGHTBLEND, 0, half, package, 0,
-                                  nullptr, 0, 0, 0, 0, 0, 0);
+    d.a1 = A, d.a2 = 0;
+    first->subPart = EmitParticle(d, package, true);
 }
 
 void EmitFlame(float x, float y, int32_t T, float s, const TParticlePackagePtr& package) {
     int ix = int(x), iy = int(y);
     int top = int(y - 64 * s);
-    EmitParticle(0, 9, ix, iy, ix, top, int(x - Rnd(-32, 32) * s), int(y - 16 * s),
-                 int(x + Rnd(-32, 32) * s), top, Rand(200, 255), 0, 0, Rand(200, 255),
-                 Rand(100, 150), 0, 0.5f, 0, s, 1.5f * s, s, 1.5f * s, 0,
-                 float(Rand(-360, 360)), plat::LIGHTBLEND, 0, T, package, 1, nullptr, 0, 0, 0, 0,
-                 0, 0);
-    int d = int(16 * s);
-    EmitParticle(0, 5, ix, iy, ix + Rand(-d, d), top + Rand(-d, d), ix, top, 0, 0, Rand(200, 255),
-                 Rand(200, 255), 0, Rand(200, 255), Rand(200, 255), 0, 1, 0, s, 1.5f * s, s,
-                 1.5f * s, 0, float(Rand(-360, 360)), plat::LIGHTBLEND, 0, T, package, 0, nullptr,
-                 0, 0, 0, 0, 0, 0);
+    TPathParticle d;
+    d.scale(s, 1.5f * s);
+    d.lifeTime = T;
+    TPathParticle tongue = d;
+    tongue.rot2 = float(Rand(-360, 360));
+    tongue.g2 = Rand(100, 150), tongue.r2 = Rand(200, 255), tongue.b2 = 0;
+    tongue.r1 = Rand(200, 255), tongue.g1 = 0, tongue.b1 = 0;
+    int c2x = int(x + Rnd(-32, 32) * s);
+    int c1x = int(x - Rnd(-32, 32) * s);
+    tongue.n = 9;
+    tongue.curve(ix, iy, ix, top, c1x, int(y - 16 * s), c2x, top);
+    tongue.a1 = 0.5f, tongue.a2 = 0;
+    EmitParticle(tongue, package);
+    int dd = int(16 * s);
+    TPathParticle core = d;
+    core.rot2 = float(Rand(-360, 360));
+    core.g2 = Rand(200, 255), core.r2 = Rand(200, 255), core.b2 = 0;
+    core.g1 = Rand(200, 255), core.r1 = Rand(200, 255), core.b1 = 0;
+    int ty = top + Rand(-dd, dd);
+    int tx = ix + Rand(-dd, dd);
+    core.n = 5;
+    core.path(ix, iy, tx, ty, ix, top);
+    core.a1 = 1, core.a2 = 0;
+    EmitParticle(core, package);
 }
 
 void EmitEmberGlow(float x, float y, int32_t T, float spread, int32_t count,
@@ -619,13 +635,22 @@ void EmitEmberGlow(float x, float y, int32_t T, float spread, int32_t count,
     int sp = int(spread);
     for (int i = 1; i <= count; i++) {
         int px = int(x) + Rand(-sp, sp), py = int(y) + Rand(-sp, sp);
-        int32_t delay = int32_t(int64_t(T) * i / std::max(count, 1));
-        EmitParticle(0, 5, px, py, px, py, px, py, 0, 0, Rand(200, 255), 0, 0, 255, 150, 0, 0.25f,
-                     0, 0.5f, 0.5f, 0.5f, 0.5f, 0, 0, plat::LIGHTBLEND, delay, T, package, 0,
-                     nullptr, 0, 0, 0, 0, 0, 0);
-        EmitParticle(0, 5, px, py, px, py, px, py, 0, 0, Rand(200, 255), 0, 0, 255, 150, 0, 0.5f,
-                     0, 0.2f, 0.2f, 0.2f, 0.2f, 0, 0, plat::LIGHTBLEND, delay, T, package, 0,
-                     nullptr, 0, 0, 0, 0, 0, 0);
+        TPathParticle d;
+        d.n = 5;
+        d.path(px, py, px, py, px, py);
+        d.g1 = 0, d.b1 = 0;
+        d.r2 = 255, d.g2 = 150, d.b2 = 0;
+        d.delay = int32_t(int64_t(T) * i / std::max(count, 1));
+        d.lifeTime = T;
+        // A wide soft glow and a small bright core.
+        d.r1 = Rand(200, 255);
+        d.a1 = 0.25f, d.a2 = 0;
+        d.scale(0.5f, 0.5f);
+        EmitParticle(d, package);
+        d.r1 = Rand(200, 255);
+        d.a1 = 0.5f;
+        d.scale(0.2f, 0.2f);
+        EmitParticle(d, package);
     }
 }
 
@@ -635,11 +660,21 @@ void EmitSmokeWisps(float x, float y, float h, float /*spread*/, int32_t lifeTim
     for (int i = 1; i <= count; i++) {
         int e = Rand(-3, 3);
         int ty = iy + e - Rand(ih, ih + 15);
-        float c = float(Rand(200, 240));
-        EmitSimpleParticleRGB(0, 5, ix + Rand(-3, 3), iy + e, ix + Rand(-15, 15), ty,
-                              ix + Rand(-15, 15), ty, c, c, c, 0.25f, 0, 0.1f, 1.0f, 0,
-                              float(Rand(360, 720)), plat::ALPHABLEND, Rand(0, maxDelay), lifeTime,
-                              package);
+        int c = Rand(200, 240);
+        TPathParticle d;
+        d.delay = Rand(0, maxDelay);
+        d.rot2 = float(Rand(360, 720));
+        int cx = ix + Rand(-15, 15);
+        int ex = ix + Rand(-15, 15);
+        int sx = ix + Rand(-3, 3);
+        d.path(sx, iy + e, ex, ty, cx, ty);
+        d.n = 5;
+        d.colour(c, c, c);
+        d.a1 = 0.25f, d.a2 = 0;
+        d.scale(0.1f, 1.0f);
+        d.blend = plat::ALPHABLEND;
+        d.lifeTime = lifeTime;
+        EmitParticle(d, package);
     }
 }
 
@@ -655,11 +690,19 @@ void EmitSmoke(float x, float y, float spread, int32_t lifeTime, int32_t maxDela
         float c2x = sx + Rnd(0.6f, 0.75f) * dx, c2y = sy + Rnd(0.4f, 0.6f) * dy;
         float k = 3 * Rnd(0.25f, 1.f);
         float rho = float(Rand(-360, 360));
-        EmitParticle(0, Rand(9, 10), int(sx), int(sy), int(ex), int(ey), int(c1x), int(c1y),
-                     int(c2x), int(c2y), Rand(0, 70), Rand(0, 70), Rand(0, 70), Rand(0, 70),
-                     Rand(0, 70), Rand(0, 70), 1, 0, k, 2 * k, k, 2 * k, rho,
-                     rho + float(Rand(-90, 90)), plat::ALPHABLEND, Rand(0, maxDelay), lifeTime,
-                     package, 1, nullptr, 0, 0, 0, 0, 0, 0);
+        TPathParticle d;
+        d.delay = Rand(0, maxDelay);
+        d.rot2 = rho + float(Rand(-90, 90));
+        d.b2 = Rand(0, 70), d.g2 = Rand(0, 70), d.r2 = Rand(0, 70);
+        d.b1 = Rand(0, 70), d.g1 = Rand(0, 70), d.r1 = Rand(0, 70);
+        d.n = Rand(9, 10);
+        d.curve(int(sx), int(sy), int(ex), int(ey), int(c1x), int(c1y), int(c2x), int(c2y));
+        d.a1 = 1, d.a2 = 0;
+        d.scale(k, 2 * k);
+        d.rot1 = rho;
+        d.blend = plat::ALPHABLEND;
+        d.lifeTime = lifeTime;
+        EmitParticle(d, package);
     }
 }
 
@@ -678,12 +721,19 @@ void EmitFlameJet(float x, float y, float direction, float length, int32_t lifeT
         float c1y = sy + 0.3f * (ey - sy) + side * p1 * SinDeg(direction + 90);
         float c2x = sx + 0.66f * (ex - sx) + side * p2 * CosDeg(direction - 90);
         float c2y = sy + 0.66f * (ey - sy) + side * p2 * SinDeg(direction - 90);
-        int r1 = Rand(200, 250), g1 = 0;
-        if (Rand(0, 1)) g1 = Rand(100, 150);   // an orange start now and then
-        EmitParticle(0, 9, int(sx), int(sy), int(ex), int(ey), int(c1x), int(c1y), int(c2x),
-                     int(c2y), r1, g1, 0, Rand(200, 250), Rand(200, 250), 0, 1, 0, 0.3f, 0.7f,
-                     0.3f, 0.7f, 0, float(Rand(-360, 360)), plat::LIGHTBLEND, Rand(0, maxDelay),
-                     lifeTime, package, 1, nullptr, 1, 0, 0, 0, 0, 0);
+        TPathParticle d;
+        d.r1 = Rand(200, 250), d.g1 = 0, d.b1 = 0;
+        if (Rand(0, 1)) d.g1 = Rand(100, 150);   // an orange start now and then
+        d.delay = Rand(0, maxDelay);
+        d.rot2 = float(Rand(-360, 360));
+        d.g2 = Rand(200, 250), d.r2 = Rand(200, 250), d.b2 = 0;
+        d.n = 9;
+        d.curve(int(sx), int(sy), int(ex), int(ey), int(c1x), int(c1y), int(c2x), int(c2y));
+        d.a1 = 1, d.a2 = 0;
+        d.scale(0.3f, 0.7f);
+        d.lifeTime = lifeTime;
+        d.isAlphaSin = 1;
+        EmitParticle(d, package);
     }
 }
 
@@ -691,21 +741,33 @@ void EmitShotFlash(float x, float y, float direction, float size, int32_t lifeTi
                    const TParticlePackagePtr& package) {
     int ix = int(x), iy = int(y);
     int base = int(direction - 40);
+    TPathParticle d;
+    d.n = 7;
+    d.a2 = 0;
+    // A fan of streaks along their own direction.
     for (int i = 1; i <= 8; i++) {
         float a = float(base + 5 * i);
         int ex = int(x + 64 * size * CosDeg(a)), ey = int(y + 64 * size * SinDeg(a));
         int c = Rand(220, 250);
-        EmitParticle(0, 7, ix, iy, ex, ey, (ix + ex) / 2, (iy + ey) / 2, 0, 0, c, int(0.7f * c),
-                     int(0.5f * c), c, c, c, 0.2f, 0, size, 1.2f * size, 2 * size, 2.4f * size,
-                     a - 90, a - 90, plat::LIGHTBLEND, 0, lifeTime, package, 0, nullptr, 0, 0, 0,
-                     0, 0, 0);
+        d.path(ix, iy, ex, ey, (ix + ex) / 2, (iy + ey) / 2);
+        d.r1 = c, d.g1 = int(0.7f * c), d.b1 = int(0.5f * c);
+        d.r2 = d.g2 = d.b2 = c;
+        d.a1 = 0.2f;
+        d.sx1 = size, d.sx2 = 1.2f * size, d.sy1 = 2 * size, d.sy2 = 2.4f * size;
+        d.rot1 = d.rot2 = a - 90;
+        d.lifeTime = lifeTime;
+        EmitParticle(d, package);
     }
-    int32_t ringLife = int32_t(1.2f * float(lifeTime));
+    // A ring collapsing on the muzzle.
+    d.colour(250, 240, 170);
+    d.a1 = 0.02f;
+    d.lifeTime = int32_t(1.2f * float(lifeTime));
     for (int i = 1; i <= 30; i++) {
         float a = float(12 * i);
         int sx = int(x + 24 * size * CosDeg(a)), sy = int(y + 24 * size * SinDeg(a));
-        EmitParticle(0, 7, sx, sy, ix, iy, (sx + ix) / 2, (sy + iy) / 2, 0, 0, 250, 240, 170, 250,
-                     240, 170, 0.02f, 0, 2 * size, size, 4 * size, 2 * size, a - 90, a - 90,
-                     plat::LIGHTBLEND, 0, ringLife, package, 0, nullptr, 0, 0, 0, 0, 0, 0);
+        d.path(sx, sy, ix, iy, (sx + ix) / 2, (sy + iy) / 2);
+        d.sx1 = 2 * size, d.sx2 = size, d.sy1 = 4 * size, d.sy2 = 2 * size;
+        d.rot1 = d.rot2 = a - 90;
+        EmitParticle(d, package);
     }
 }

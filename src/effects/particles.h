@@ -144,67 +144,84 @@ void DrawParticles(const TParticlePackagePtr& package = nullptr);
 void ClearParticles(const TParticlePackagePtr& package = nullptr);
 
 // ---------------------------------------------------------------- emitters
+
+// What a particle does over its life: its picture, the colour, opacity,
+// scale and turn it goes from and to, how it blends, when it starts, how
+// long it lives, which of those changes are eased (sine-in instead of
+// linear) and the follow-up that takes over its slot when it ends. The
+// defaults are a white, opaque, unscaled additive particle that starts at
+// once and does not turn.
+struct TParticleLook {
+    int32_t n = 0;                          // index into ParticleImages
+    int32_t r1 = 255, g1 = 255, b1 = 255;   // colour at the start
+    int32_t r2 = 255, g2 = 255, b2 = 255;   // colour at the end
+    float a1 = 1, a2 = 1;                   // opacity
+    float sx1 = 1, sx2 = 1;                 // horizontal scale
+    float sy1 = 1, sy2 = 1;                 // vertical scale
+    float rot1 = 0, rot2 = 0;               // turn, degrees
+    int32_t blend = plat::LIGHTBLEND;
+    int32_t delay = 0;                      // ms from now (a follow-up: from its parent's end)
+    int32_t lifeTime = 0;                   // ms
+    TParticlePtr subPart;
+    int32_t isAlphaSin = 0, isScaleXSin = 0, isScaleYSin = 0, isRotationSin = 0, isColorSin = 0;
+
+    // One colour from start to end.
+    void colour(int32_t r, int32_t g, int32_t b) {
+        r1 = r2 = r;
+        g1 = g2 = g;
+        b1 = b2 = b;
+    }
+    // The same scale on both axes, from s1 to s2.
+    void scale(float s1, float s2) {
+        sx1 = sy1 = s1;
+        sx2 = sy2 = s2;
+    }
+};
+
+// A particle on a Bezier path from (x1, y1) to (x2, y2): quadratic through
+// (mx1, my1), or cubic through both control points.
+struct TPathParticle : TParticleLook {
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    int32_t mx1 = 0, my1 = 0, mx2 = 0, my2 = 0;
+    int32_t isUsingBothPoints = 0;   // 0 quadratic, 1 cubic
+    int32_t isRouteSin = 0;
+
+    void path(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t ctrlX, int32_t ctrlY) {
+        x1 = fromX, y1 = fromY, x2 = toX, y2 = toY, mx1 = ctrlX, my1 = ctrlY;
+        isUsingBothPoints = 0;
+    }
+    void curve(int32_t fromX, int32_t fromY, int32_t toX, int32_t toY, int32_t ctrl1X, int32_t ctrl1Y,
+               int32_t ctrl2X, int32_t ctrl2Y) {
+        path(fromX, fromY, toX, toY, ctrl1X, ctrl1Y);
+        mx2 = ctrl2X, my2 = ctrl2Y;
+        isUsingBothPoints = 1;
+    }
+};
+
+// A particle on an ellipse around (ox, oy): its radii go from (w1, h1) to
+// (w2, h2) and the angles that place it in x and in y from their 1 to their 2.
+struct TOrbitParticle : TParticleLook {
+    float ox = 0, oy = 0;
+    float w1 = 0, w2 = 0, h1 = 0, h2 = 0;
+    float posRotX1 = 0, posRotX2 = 0, posRotY1 = 0, posRotY2 = 0;
+    int32_t isDistWidthSin = 0, isDistHeightSin = 0;
+    int32_t isRouteRotRotationXSin = 0, isRouteRotRotationYSin = 0;
+
+    // Straight out from the centre along `angle`, from radius `from` to `to`.
+    void ray(float angle, float from, float to) {
+        w1 = h1 = from;
+        w2 = h2 = to;
+        posRotX1 = posRotX2 = posRotY1 = posRotY2 = angle;
+    }
+};
+
 // Each returns the particle, or null when its pool has no free slot.
-// isSub != 0 makes a follow-up outside any pool, to hang on another
-// particle's subPart; its delay then counts from the end of that particle.
-
-TParticlePtr EmitParticle(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                          int32_t mx1, int32_t my1, int32_t mx2, int32_t my2, int32_t r1, int32_t g1,
-                          int32_t b1, int32_t r2, int32_t g2, int32_t b2, float a1, float a2,
-                          float sx1, float sx2, float sy1, float sy2, float rot1, float rot2,
-                          int32_t blend, int32_t delay, int32_t lifeTime,
-                          const TParticlePackagePtr& package, int32_t isUsingBothPoints,
-                          const TParticlePtr& subPart, int32_t isAlphaSin, int32_t isScaleXSin,
-                          int32_t isScaleYSin, int32_t isRotationSin, int32_t isRouteSin,
-                          int32_t isColorSin);
-
-TParticlePtr EmitOrbitParticle(int32_t isSub, int32_t n, float ox, float oy, float w1, float w2,
-                               float h1, float h2, float posRotX1, float posRotX2, float posRotY1,
-                               float posRotY2, int32_t r1, int32_t g1, int32_t b1, int32_t r2,
-                               int32_t g2, int32_t b2, float a1, float a2, float sx1, float sx2,
-                               float sy1, float sy2, float rot1, float rot2, int32_t blend,
-                               int32_t delay, int32_t lifeTime, const TParticlePackagePtr& package,
-                               const TParticlePtr& subPart, int32_t isAlphaSin, int32_t isScaleXSin,
-                               int32_t isScaleYSin, int32_t isRotationSin, int32_t isRouteSin,
-                               int32_t isColorSin, int32_t isRouteRotationSin,
-                               int32_t isDistWidthSin, int32_t isDistHeightSin,
-                               int32_t isRouteRotRotationXSin, int32_t isRouteRotRotationYSin);
-
-// Quadratic path, one colour at both ends, one scale for both axes, no
-// follow-up, no easing. The colour channels are truncated to integers.
-TParticlePtr EmitSimpleParticleRGB(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2,
-                                   int32_t y2, int32_t mx1, int32_t my1, float cr, float cg,
-                                   float cb, float a1, float a2, float s1, float s2, float rot1,
-                                   float rot2, int32_t blend, int32_t delay, int32_t lifeTime,
-                                   const TParticlePackagePtr& package);
-// The same with the cubic path.
-TParticlePtr EmitCurveParticleRGB(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2,
-                                  int32_t y2, int32_t mx1, int32_t my1, int32_t mx2, int32_t my2,
-                                  float cr, float cg, float cb, float a1, float a2, float s1,
-                                  float s2, float rot1, float rot2, int32_t blend, int32_t delay,
-                                  int32_t lifeTime, const TParticlePackagePtr& package);
-
-// The forms that take a colour object (anything with r, g, b, e.g. TRGB).
-template <class RGB>
-TParticlePtr EmitSimpleParticle(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2,
-                                int32_t y2, int32_t mx1, int32_t my1, const RGB& colour, float a1,
-                                float a2, float s1, float s2, float rot1, float rot2, int32_t blend,
-                                int32_t delay, int32_t lifeTime,
-                                const TParticlePackagePtr& package = nullptr) {
-    return EmitSimpleParticleRGB(isSub, n, x1, y1, x2, y2, mx1, my1, float(colour.r),
-                                 float(colour.g), float(colour.b), a1, a2, s1, s2, rot1, rot2,
-                                 blend, delay, lifeTime, package);
-}
-template <class RGB>
-TParticlePtr EmitCurveParticle(int32_t isSub, int32_t n, int32_t x1, int32_t y1, int32_t x2,
-                               int32_t y2, int32_t mx1, int32_t my1, int32_t mx2, int32_t my2,
-                               const RGB& colour, float a1, float a2, float s1, float s2,
-                               float rot1, float rot2, int32_t blend, int32_t delay,
-                               int32_t lifeTime, const TParticlePackagePtr& package = nullptr) {
-    return EmitCurveParticleRGB(isSub, n, x1, y1, x2, y2, mx1, my1, mx2, my2, float(colour.r),
-                                float(colour.g), float(colour.b), a1, a2, s1, s2, rot1, rot2,
-                                blend, delay, lifeTime, package);
-}
+// followUp makes a particle outside any pool, to hang on another particle's
+// subPart; its delay then counts from the end of that particle.
+TParticlePtr EmitParticle(const TPathParticle& d, const TParticlePackagePtr& package = nullptr,
+                          bool followUp = false);
+TParticlePtr EmitOrbitParticle(const TOrbitParticle& d, const TParticlePackagePtr& package = nullptr,
+                               bool followUp = false);
 
 // ---------------------------------------------------------------- presets
 // All additive unless noted. Times in ms, angles in degrees.

@@ -85,10 +85,20 @@ void THintFlyer::Generate() {
         const int ax = int(lastX + dx * t0), ay = int(lastY + dy * t0);
         const int bx = int(lastX + dx * t1), by = int(lastY + dy * t1);
         const int cx = int(lastX + dx * (t0 + t1) / 2), cy = int(lastY + dy * (t0 + t1) / 2);
-        EmitSimpleParticleRGB(0, 5, ax, ay, bx, by, cx, cy, 255, 255, 255, 0.5f, 0, 0.25f, 1, 0, 0,
-                              plat::LIGHTBLEND, 0, 1000, HintFlyerPackage);
-        EmitSimpleParticleRGB(0, 3, ax, ay, bx, by, cx, cy, 0, 255, 0, 1, 0, 1, 1, 0, 0, plat::LIGHTBLEND, 0,
-                              1000, HintFlyerPackage);
+        // A white glow with a green thread through it.
+        TPathParticle d;
+        d.path(ax, ay, bx, by, cx, cy);
+        d.a2 = 0;
+        d.lifeTime = 1000;
+        d.n = 5;
+        d.a1 = 0.5f;
+        d.scale(0.25f, 1);
+        EmitParticle(d, HintFlyerPackage);
+        d.n = 3;
+        d.colour(0, 255, 0);
+        d.a1 = 1;
+        d.scale(1, 1);
+        EmitParticle(d, HintFlyerPackage);
     }
 }
 

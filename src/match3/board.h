@@ -16,19 +16,9 @@
 #include <vector>
 
 #include "match3/kinds.h"
+#include "match3/types.h"
 
-class TM3Level;
-class TM3Tile;
-class TM3Chip;
-class TM3Drop;
-class TM3Character;
-class TM3CharacterData;
-class THintPack;
 class TParticlePackage;
-using TM3LevelPtr = std::shared_ptr<TM3Level>;
-using TM3TilePtr = std::shared_ptr<TM3Tile>;
-using TM3ChipPtr = std::shared_ptr<TM3Chip>;
-using THintPackPtr = std::shared_ptr<THintPack>;
 
 // Input modes; only chain mode is ever played.
 enum M3MatchType : int32_t { MATCH_Swap = 0, MATCH_Chain = 1, MATCH_Group = 2 };

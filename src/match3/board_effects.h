@@ -11,8 +11,7 @@
 
 #include "platform/platform.h"
 #include "ui/img.h"
-
-class TM3TileData;
+#include "match3/types.h"
 
 class TGameBoardEffect : public std::enable_shared_from_this<TGameBoardEffect> {
 public:

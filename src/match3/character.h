@@ -12,10 +12,7 @@
 #include <vector>
 
 #include "ui/img.h"
-
-class TM3Game;
-class TM3Level;
-class TM3Tile;
+#include "match3/types.h"
 
 class TM3CharAnim {
 public:
@@ -138,4 +135,3 @@ private:
     // One frame of a step in direction dir (0..3).
     void advanceStep(int32_t dir);
 };
-using TM3CharacterPtr = std::shared_ptr<TM3Character>;

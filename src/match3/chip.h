@@ -7,10 +7,8 @@
 #include <memory>
 
 #include "match3/kinds.h"
+#include "match3/types.h"
 
-class TM3Tile;
-class TM3Level;
-class TM3Game;
 class TParticlePackage;
 
 enum M3ChipState : int32_t {
@@ -155,4 +153,3 @@ private:
     void startFallInto(const std::shared_ptr<TM3Tile>& target, int32_t newState, float startAdx);
     void updateShakeAxis(float& cur, float& target);
 };
-using TM3ChipPtr = std::shared_ptr<TM3Chip>;

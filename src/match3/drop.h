@@ -7,11 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class TM3Game;
-class TM3Level;
-class TM3Chip;
-class TM3Tile;
+#include "match3/types.h"
 
 class TM3Drop : public std::enable_shared_from_this<TM3Drop> {
 public:

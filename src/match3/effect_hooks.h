@@ -7,8 +7,7 @@
 
 #include <functional>
 #include <memory>
-
-class TM3TileData;
+#include "match3/types.h"
 
 struct TM3EffectHooks {
     // Board effects at a cell centre on the screen.

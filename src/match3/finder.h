@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class TM3Game;
-class TM3Tile;
+#include "match3/types.h"
 
 class ChainMatchFinder {
 public:

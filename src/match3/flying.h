@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class TM3Tile;
+#include "match3/types.h"
 
 enum M3FlyType : int32_t { FLY_BeginLevel = 0, FLY_WinLevel = 1, FLY_LoseLevel = 2 };
 

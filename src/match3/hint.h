@@ -6,10 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "match3/types.h"
 #include "ui/img.h"
-
-class TM3Tile;
-using TM3TilePtr = std::shared_ptr<TM3Tile>;
 
 class THintPack {
 public:
@@ -31,7 +29,6 @@ public:
     virtual void Start();
     virtual void Hide();
 };
-using THintPackPtr = std::shared_ptr<THintPack>;
 
 // A hint over these cells, starting 500 ms from now.
 THintPackPtr NewHintPack(std::vector<TM3TilePtr> cells);

@@ -39,7 +39,11 @@ void DrawScaled(const TImgPtr& img, float x, float y, float dsx, float dsy) {
 
 }  // namespace
 
-// ------------------------------------------------------------------ tiles
+// ------------------------------------------------------------------ tiles and obstacles
+
+void TM3PictureKind::LoadGFX() { gfx = LoadCentred(gfxPath, 0, 0); }
+void TM3PictureKind::FreeGFX() { ReleasePicture(gfx); }
+void TM3PictureKind::DrawPicture(float x, float y) const { DrawScaled(gfx, x, y, dsx, dsy); }
 
 void TM3TileData::LoadGFX() {
     if (gfxPath.empty()) return;
@@ -51,10 +55,6 @@ void TM3TileData::LoadGFX() {
     else
         SetImgHandle(gfx, hx, hy);
 }
-
-void TM3TileData::FreeGFX() { ReleasePicture(gfx); }
-
-void TM3TileData::Draw(float x, float y) { DrawScaled(gfx, x, y, dsx, dsy); }
 
 // ------------------------------------------------------------------ chips
 
@@ -121,12 +121,6 @@ void TM3ChipData::Draw(float x, float y, int32_t frame) {
     DrawGFX(x, y, frame, 0);
     plat::SetScale(sx, sy);
 }
-
-// ------------------------------------------------------------------ obstacles
-
-void TM3Obstacle::LoadGFX() { gfx = LoadCentred(gfxPath, 0, 0); }
-void TM3Obstacle::FreeGFX() { ReleasePicture(gfx); }
-void TM3Obstacle::draw(float x, float y) { DrawScaled(gfx, x, y, dsx, dsy); }
 
 // ------------------------------------------------------------------ frame
 

@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "ui/img.h"
-
-class TM3Game;
+#include "match3/types.h"
 
 // Chip ids that the long chains leave behind (dynamite 19..21, bombs 22..24).
 constexpr int32_t kFirstPowerUpChipId = 19;
@@ -25,23 +24,38 @@ inline bool IsPowerUpChipId(int32_t id) {
     return id >= kFirstPowerUpChipId && id <= kLastPowerUpChipId;
 }
 
-// One kind of tile layer. The id says how many clearings the layer needs
-// (id 1 is clean ground); matching on it turns it into its younger kind.
-class TM3TileData : public std::enable_shared_from_this<TM3TileData> {
+// What the tile-layer and obstacle kinds have in common: the id the data
+// names the kind by, the board that owns it and one picture drawn at the
+// kind's draw scale. Pieces (many frames, shadows) have their own.
+class TM3PictureKind {
 public:
     int32_t id = 0;
     TImgPtr gfx;
     float dsx = 1, dsy = 1;
-    int32_t olderId = 0, youngerId = 0;
-    std::weak_ptr<TM3TileData> older, younger;
     std::weak_ptr<TM3Game> myM3Game;
     std::string gfxPath;   // full path, for LoadGFX
 
-    virtual ~TM3TileData() = default;
+    virtual ~TM3PictureKind() = default;
+    // Loads gfxPath again with its handle at the centre (nothing for no path).
     virtual void LoadGFX();
+    // Lets the picture go; LoadGFX brings it back.
     virtual void FreeGFX();
+
+protected:
     // Draws at (x, y) with the caller's scale times the kind's draw scale.
-    virtual void Draw(float x, float y);
+    void DrawPicture(float x, float y) const;
+};
+
+// One kind of tile layer. The id says how many clearings the layer needs
+// (id 1 is clean ground); matching on it turns it into its younger kind.
+class TM3TileData : public TM3PictureKind, public std::enable_shared_from_this<TM3TileData> {
+public:
+    int32_t olderId = 0, youngerId = 0;
+    std::weak_ptr<TM3TileData> older, younger;
+
+    // Keeps the handle the picture had (the centre when it had none).
+    void LoadGFX() override;
+    virtual void Draw(float x, float y) { DrawPicture(x, y); }
     std::shared_ptr<TM3TileData> Younger() const { return younger.lock(); }
 };
 using TM3TileDataPtr = std::shared_ptr<TM3TileData>;
@@ -92,22 +106,14 @@ enum M3ObstacleType : int32_t {
     OBSTACLE_Chest = 2,   // blocks everything; cracked by matches next to it
 };
 
-class TM3Obstacle : public std::enable_shared_from_this<TM3Obstacle> {
+class TM3Obstacle : public TM3PictureKind, public std::enable_shared_from_this<TM3Obstacle> {
 public:
-    int32_t id = 0;
     int32_t Typ = 0;
     int32_t isNonMatch = 0;
-    TImgPtr gfx;
-    float dsx = 1, dsy = 1;
     int32_t HigherId = 0, LowerId = 0;
     std::weak_ptr<TM3Obstacle> HigherObstacle, LowerObstacle;
-    std::weak_ptr<TM3Game> myM3Game;
-    std::string gfxPath;
 
-    virtual ~TM3Obstacle() = default;
-    virtual void LoadGFX();
-    virtual void FreeGFX();
-    virtual void draw(float x, float y);
+    virtual void draw(float x, float y) { DrawPicture(x, y); }
 };
 using TM3ObstaclePtr = std::shared_ptr<TM3Obstacle>;
 

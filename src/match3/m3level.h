@@ -12,13 +12,9 @@
 
 #include "core/level_base.h"
 #include "match3/kinds.h"
+#include "match3/types.h"
 
-class TM3Game;
-class TM3Tile;
-class TM3Character;
 class TRCMFile;
-using TM3TilePtr = std::shared_ptr<TM3Tile>;
-using TM3CharacterPtr = std::shared_ptr<TM3Character>;
 
 // Grids beyond this are a broken file, not a board: refused before allocating.
 constexpr int32_t kMaxM3GridSide = 64;
@@ -104,4 +100,3 @@ public:
 private:
     void loadFrom(const TRCMFile& f);
 };
-using TM3LevelPtr = std::shared_ptr<TM3Level>;

@@ -10,15 +10,7 @@
 #include <vector>
 
 #include "match3/kinds.h"
-
-class TM3Chip;
-class TM3Level;
-class TM3Game;
-class TM3Character;
-class TM3FlyingTile;
-using TM3ChipPtr = std::shared_ptr<TM3Chip>;
-class TM3Tile;
-using TM3TilePtr = std::shared_ptr<TM3Tile>;
+#include "match3/types.h"
 
 // Route marks of a cell.
 enum M3Trace : int32_t {

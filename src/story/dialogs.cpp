@@ -103,24 +103,15 @@ void TDialogHero::DrawAt(float x, float y, int32_t side, float a) const {
 // ---------------------------------------------------------------- bubbles
 
 void SetupBubbles() {
-    struct Row {
-        const char* url;
-        float hx, hy, w, h, tx, ty;
-    };
-    static const Row kRows[kBubbleStyleCount] = {
-        {"gfx/gui/dialogs/bubble-0.png", 15, 198, 330, 142, 250, -94},
-        {"gfx/gui/dialogs/bubble-1.png", 7, 95, 176, 90, 118, -46},
+    static const TBubbleStyle kStyles[kBubbleStyleCount] = {
+        {.url = "gfx/gui/dialogs/bubble-0.png", .img = nullptr, .handleX = 15, .handleY = 198, .boxWidth = 330, .boxHeight = 142,
+         .textX = 250, .textY = -94},
+        {.url = "gfx/gui/dialogs/bubble-1.png", .img = nullptr, .handleX = 7, .handleY = 95, .boxWidth = 176, .boxHeight = 90,
+         .textX = 118, .textY = -46},
     };
     for (int n = 0; n < kBubbleStyleCount; ++n) {
-        const Row& r = kRows[n];
         TBubbleStyle& s = BubbleStyles[size_t(n)];
-        s.url = r.url;
-        s.handleX = r.hx;
-        s.handleY = r.hy;
-        s.boxWidth = r.w;
-        s.boxHeight = r.h;
-        s.textX = r.tx;
-        s.textY = r.ty;
+        s = kStyles[n];
         const std::string path = DataRoot + s.url;
         if (plat::FileType(path) != 1) Log("dialogs: bubble picture " + path + " is missing; the text shows without it");
         s.img = LoadImgHandled(path, s.handleX, s.handleY);

@@ -57,6 +57,23 @@ void ReadPosition(const TRCMFile& f, const std::string& p, TScreenElement& e) {
     e.y = e.standardY = f.getFloat(p + "::pos", 1);
 }
 
+// What every kind of element reads: its name, its id and its position.
+void ReadIdentity(const TRCMFile& f, const std::string& p, TScreenElement& e) {
+    e.name = f.getString(p + "::name");
+    e.id = Int(f, p + "::id");
+    ReadPosition(f, p, e);
+}
+
+// A text or a button: its caption and its style, then its identity.
+template <class Element>
+std::shared_ptr<Element> ReadCaptioned(const TRCMFile& f, const std::string& p) {
+    auto e = std::make_shared<Element>();
+    e->txt = ReadElementText(f, p);
+    e->SetMyClass(FindClass(f.getString(p + "::class")));
+    ReadIdentity(f, p, *e);
+    return e;
+}
+
 void ReadSubIds(const TRCMFile& f, const std::string& p, TScreenElement& e) {
     int count = Int(f, p + "::subs", 0);
     for (int i = 1; i <= count; i++) {
@@ -73,27 +90,27 @@ void ReadSubIds(const TRCMFile& f, const std::string& p, TScreenElement& e) {
 void TClass::Load(const TRCMFile& file, int n) {
     const std::string p = "classes::class" + std::to_string(n);
     name = file.getString(p + "::name");
-    font = ReadFontEntry(file, p + "::font");
-    baseR = Int(file, p + "::rgb", 0);
-    baseG = Int(file, p + "::rgb", 1);
-    baseB = Int(file, p + "::rgb", 2);
-    overR = Int(file, p + "::overRGB", 0);
-    overG = Int(file, p + "::overRGB", 1);
-    overB = Int(file, p + "::overRGB", 2);
-    clickR = Int(file, p + "::clickRGB", 0);
-    clickG = Int(file, p + "::clickRGB", 1);
-    clickB = Int(file, p + "::clickRGB", 2);
-    shadowAlpha = file.getFloat(p + "::shadow", 0);
-    shadowADX = Int(file, p + "::shadow", 1);
-    shadowADY = Int(file, p + "::shadow", 2);
-    isOutline = Int(file, p + "::outline", 0);
-    if (isOutline) {
-        outR = Int(file, p + "::outline", 1);
-        outG = Int(file, p + "::outline", 2);
-        outB = Int(file, p + "::outline", 3);
+    look.font = ReadFontEntry(file, p + "::font");
+    look.baseR = Int(file, p + "::rgb", 0);
+    look.baseG = Int(file, p + "::rgb", 1);
+    look.baseB = Int(file, p + "::rgb", 2);
+    look.overR = Int(file, p + "::overRGB", 0);
+    look.overG = Int(file, p + "::overRGB", 1);
+    look.overB = Int(file, p + "::overRGB", 2);
+    look.clickR = Int(file, p + "::clickRGB", 0);
+    look.clickG = Int(file, p + "::clickRGB", 1);
+    look.clickB = Int(file, p + "::clickRGB", 2);
+    look.shadowAlpha = file.getFloat(p + "::shadow", 0);
+    look.shadowADX = Int(file, p + "::shadow", 1);
+    look.shadowADY = Int(file, p + "::shadow", 2);
+    look.isOutline = Int(file, p + "::outline", 0);
+    if (look.isOutline) {
+        look.outR = Int(file, p + "::outline", 1);
+        look.outG = Int(file, p + "::outline", 2);
+        look.outB = Int(file, p + "::outline", 3);
     }
-    align = Int(file, p + "::align");
-    stripeN = Int(file, p + "::stripeN");
+    look.align = Int(file, p + "::align");
+    look.stripeN = Int(file, p + "::stripeN");
 }
 
 void LoadClasses() {
@@ -161,44 +178,32 @@ void TSEImg::draw(float dx, float dy) {
 // ---------------------------------------------------------------- TSEText
 
 void TSEText::SetMyClass(const TClassPtr& style) {
-    if (!style) return;
-    baseR = style->baseR;
-    baseG = style->baseG;
-    baseB = style->baseB;
-    shadowAlpha = style->shadowAlpha;
-    shadowADX = style->shadowADX;
-    shadowADY = style->shadowADY;
-    font = style->font;
-    isOutline = style->isOutline;
-    outR = style->outR;
-    outG = style->outG;
-    outB = style->outB;
-    align = style->align;
+    if (style) look = style->look;
 }
 
-void TSEText::Setup() { ft = FormatText(txt, font, int(width)); }
+void TSEText::Setup() { ft = FormatText(txt, look.font, int(width)); }
 
 void TSEText::draw(float dx, float dy) {
     if (!visible) return;
     if (ft) {
         const float px = dx + x, py = dy + y;
-        if (shadowAlpha != 0) {
+        if (look.shadowAlpha != 0) {
             plat::SetColor(0, 0, 0);
-            plat::SetAlpha(a * shadowAlpha);
-            ft->Draw(px + float(shadowADX), py + float(shadowADY), align);
+            plat::SetAlpha(a * look.shadowAlpha);
+            ft->Draw(px + float(look.shadowADX), py + float(look.shadowADY), look.align);
             plat::SetAlpha(a);
         }
-        if (isOutline) {
-            plat::SetColor(outR, outG, outB);
+        if (look.isOutline) {
+            plat::SetColor(look.outR, look.outG, look.outB);
             plat::SetAlpha(a);
-            ft->Draw(px - 1, py - 1, align);
-            ft->Draw(px - 1, py + 1, align);
-            ft->Draw(px + 1, py - 1, align);
-            ft->Draw(px + 1, py + 1, align);
+            ft->Draw(px - 1, py - 1, look.align);
+            ft->Draw(px - 1, py + 1, look.align);
+            ft->Draw(px + 1, py - 1, look.align);
+            ft->Draw(px + 1, py + 1, look.align);
         }
         // No alpha here: without shadow or outline the caller's alpha applies.
-        plat::SetColor(baseR, baseG, baseB);
-        ft->Draw(px, py, align);
+        plat::SetColor(look.baseR, look.baseG, look.baseB);
+        ft->Draw(px, py, look.align);
     }
     DrawSubs();
 }
@@ -206,18 +211,7 @@ void TSEText::draw(float dx, float dy) {
 // ---------------------------------------------------------------- TSEButton
 
 void TSEButton::SetMyClass(const TClassPtr& style) {
-    if (!style) return;
-    baseR = style->baseR;
-    baseG = style->baseG;
-    baseB = style->baseB;
-    overR = style->overR;
-    overG = style->overG;
-    overB = style->overB;
-    clickR = style->clickR;
-    clickG = style->clickG;
-    clickB = style->clickB;
-    font = style->font;
-    stripeN = style->stripeN;
+    if (style) look = style->look;
 }
 
 plat::Image TSEButton::CreateMyImage(int, int, int) { return nullptr; }
@@ -225,8 +219,8 @@ plat::Image TSEButton::CreateMyImage(int, int, int) { return nullptr; }
 void TSEButton::Setup() {
     // Rounded up so a caption measured at a fraction of a pixel still fits
     // its own width and stays on one line.
-    if (width == 0) width = std::ceil(TextWidthIn(font, txt));
-    ft = FormatText(txt, font, int(width));
+    if (width == 0) width = std::ceil(TextWidthIn(look.font, txt));
+    ft = FormatText(txt, look.font, int(width));
     if (bx == 0 && by == 0 && bw == 0 && bh == 0) {
         const int H = ft->Height;
         bx = int(-(width / 2 + 5));
@@ -254,8 +248,8 @@ void TSEButton::_drawDebug() {
 
 void TSEButton::_drawBackStripe() {
     if (!iAmSpecialButton && dOverP == 0) return;
-    if (stripeN < 0 || stripeN >= kButtonBackCount) return;   // a bad slot in the data shows no plate
-    const TImgPtr& plate = ButtonBackImages[size_t(stripeN)];
+    if (look.stripeN < 0 || look.stripeN >= kButtonBackCount) return;   // a bad slot in the data shows no plate
+    const TImgPtr& plate = ButtonBackImages[size_t(look.stripeN)];
     if (!plate) return;
     plat::SetColor(255, 255, 255);
     DrawImg(plate, float(cx - int(ImgWidth(plate)) / 2), float(cy - int(ImgHeight(plate)) / 2));
@@ -263,16 +257,16 @@ void TSEButton::_drawBackStripe() {
 
 void TSEButton::_drawNormal() {
     if (isOver())
-        plat::SetColor(overR, overG, overB);
+        plat::SetColor(look.overR, look.overG, look.overB);
     else
-        plat::SetColor(baseR, baseG, baseB);
+        plat::SetColor(look.baseR, look.baseG, look.baseB);
     drawCaption();
 }
 
 void TSEButton::_drawClick() {
     if (clickP == 0) return;
     plat::SetAlpha(std::sin(clickP * float(M_PI) / 2));
-    plat::SetColor(clickR, clickG, clickB);
+    plat::SetColor(look.clickR, look.clickG, look.clickB);
     drawCaption();
 }
 
@@ -312,9 +306,7 @@ void TSEButton::SetActive(int act) { active = act; }
 TScreenElementPtr ReadPlainElement(const TRCMFile& file, int n) {
     const std::string p = ElementPrefix(n);
     auto e = std::make_shared<TScreenElement>();
-    e->name = file.getString(p + "::name");
-    e->id = Int(file, p + "::id");
-    ReadPosition(file, p, *e);
+    ReadIdentity(file, p, *e);
     ReadSubIds(file, p, *e);
     return e;
 }
@@ -323,13 +315,11 @@ TScreenElementPtr ReadImageElement(const TRCMFile& file, int n, int queued, int 
     const std::string p = ElementPrefix(n);
     auto e = std::make_shared<TSEImg>();
     e->img = LoadImg(DataRoot + file.getString(p + "::img"), plat::IMG_DEFAULT, queued, deferred);
-    e->id = Int(file, p + "::id");
-    ReadPosition(file, p, *e);
+    ReadIdentity(file, p, *e);
     if (file.getFloat(p + "::scale", 0) != 0) {
         e->scx = file.getFloat(p + "::scale", 0);
         e->scy = file.getFloat(p + "::scale", 1);
     }
-    e->name = file.getString(p + "::name");
     // Always applied: a picture without "::handle" is placed by its top-left corner.
     SetImgHandle(e->img, file.getFloat(p + "::handle", 0), file.getFloat(p + "::handle", 1));
     ReadSubIds(file, p, *e);
@@ -338,14 +328,9 @@ TScreenElementPtr ReadImageElement(const TRCMFile& file, int n, int queued, int 
 
 TScreenElementPtr ReadTextElement(const TRCMFile& file, int n) {
     const std::string p = ElementPrefix(n);
-    auto e = std::make_shared<TSEText>();
-    e->txt = ReadElementText(file, p);
-    e->SetMyClass(FindClass(file.getString(p + "::class")));
-    e->name = file.getString(p + "::name");
-    e->id = Int(file, p + "::id");
+    auto e = ReadCaptioned<TSEText>(file, p);
     e->width = file.getFloat(p + "::width");
-    if (int align = Int(file, p + "::align"); align != 0) e->align = align;
-    ReadPosition(file, p, *e);
+    if (int align = Int(file, p + "::align"); align != 0) e->look.align = align;
     e->Setup();
     ReadSubIds(file, p, *e);
     return e;
@@ -353,21 +338,16 @@ TScreenElementPtr ReadTextElement(const TRCMFile& file, int n) {
 
 TScreenElementPtr ReadButtonElement(const TRCMFile& file, int n) {
     const std::string p = ElementPrefix(n);
-    auto e = std::make_shared<TSEButton>();
-    e->txt = ReadElementText(file, p);
-    e->SetMyClass(FindClass(file.getString(p + "::class")));
-    e->id = Int(file, p + "::id");
-    ReadPosition(file, p, *e);
-    e->name = file.getString(p + "::name");
+    auto e = ReadCaptioned<TSEButton>(file, p);
     e->bx = Int(file, p + "::dim", 0);
     e->by = Int(file, p + "::dim", 1);
     e->bw = Int(file, p + "::dim", 2);
     e->bh = Int(file, p + "::dim", 3);
     e->width = file.getFloat(p + "::width");
-    e->align = Int(file, p + "::align");
+    e->look.align = Int(file, p + "::align");
     e->iAmSpecialButton = Int(file, p + "::SpecialButton");
-    if (int stripe = Int(file, p + "::stripeN"); stripe != 0) e->stripeN = stripe;
-    if (plat::Font own = ReadFontEntry(file, p + "::font")) e->font = own;
+    if (int stripe = Int(file, p + "::stripeN"); stripe != 0) e->look.stripeN = stripe;
+    if (plat::Font own = ReadFontEntry(file, p + "::font")) e->look.font = own;
     e->Setup();
     return e;
 }

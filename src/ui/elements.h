@@ -18,18 +18,26 @@ class TRCMFile;
 
 // ---------------------------------------------------------------- styles
 
-class TClass {
-public:
-    std::string name;
+// How a style dresses a text or a button: a text uses the font, the colour,
+// the shadow, the outline and the alignment; a button the font, its colours
+// at rest, under the pointer and pressed, and its hover plate.
+struct TStyleLook {
     plat::Font font;
     int baseR = 0, baseG = 0, baseB = 0;
     int overR = 0, overG = 0, overB = 0;
     int clickR = 0, clickG = 0, clickB = 0;
-    float shadowAlpha = 0;
+    float shadowAlpha = 0;       // 0: no shadow
     int shadowADX = 0, shadowADY = 0;
-    int isOutline = 0, outR = 0, outG = 0, outB = 0;
-    int align = 0;
-    int stripeN = 0;
+    int isOutline = 0;
+    int outR = 0, outG = 0, outB = 0;
+    int align = 0;               // 0 left, 1 centred, 2 right, 3 justified
+    int stripeN = 0;             // ButtonBackImages slot of the hover plate
+};
+
+class TClass {
+public:
+    std::string name;
+    TStyleLook look;
 
     virtual ~TClass() = default;
     // Reads style n ("classes::class" + n) of the style file.
@@ -74,7 +82,6 @@ public:
     int visible = 1;   // 0: not drawn (a hidden button still answers hover tests)
     int active = 1;    // 0: a button ignores clicks and holds
     float a = 1;       // element alpha
-    int baseR = 0, baseG = 0, baseB = 0;
     float standardX = 0, standardY = 0;   // position as read from the file
 
     virtual ~TScreenElement() = default;
@@ -84,6 +91,7 @@ public:
     // Each sub-element drawn with this element's (x, y) as its offset.
     virtual void DrawSubs();
     virtual void draw(float dx, float dy);
+    // Dresses a text or a button in the style; a null style leaves it as it is.
     virtual void SetMyClass(const TClassPtr& style);
 };
 
@@ -101,15 +109,10 @@ public:
 // Kind 1: a wrapped text with the style's shadow and outline.
 class TSEText : public TScreenElement {
 public:
-    plat::Font font;
+    TStyleLook look;             // an element's own "::align" overrides the style's
     std::string txt;
     float width = 0;             // wrapping width; 0 puts every word on its own line
     TFormatedTextPtr ft;
-    int align = 0;               // 0 left, 1 centred, 2 right, 3 justified
-    float shadowAlpha = 0;       // 0: no shadow
-    int shadowADX = 0, shadowADY = 0;
-    int isOutline = 0;
-    int outR = 0, outG = 0, outB = 0;
 
     void SetMyClass(const TClassPtr& style) override;
     void draw(float dx, float dy) override;
@@ -120,15 +123,13 @@ public:
 // Kind 2: a caption with a hit box, a hover plate and a click flash.
 class TSEButton : public TScreenElement {
 public:
-    plat::Font font;
+    // An element's own "::stripeN" and "::font" override the style's; its
+    // "::align" is kept as read, but the caption is always centred.
+    TStyleLook look;
     std::string txt;
     float width = 0;             // caption box width; 0 at Setup: the caption's own width
     TFormatedTextPtr ft;
-    int align = 0;               // kept as read; the caption is always centred
     int bx = 0, by = 0, bw = 0, bh = 0;   // hit box around the centre
-    int stripeN = 0;             // ButtonBackImages slot of the hover plate
-    int overR = 0, overG = 0, overB = 0;
-    int clickR = 0, clickG = 0, clickB = 0;
     float dOverP = 0;            // 1 while the pointer is over the button
     float clickP = 0, dClickP = 0;
     int cx = 0, cy = 0;          // centre where it was last drawn

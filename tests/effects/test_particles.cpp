@@ -27,9 +27,12 @@ protected:
     }
     // A plain additive particle from (0, 0) to (100, 0).
     static TParticlePtr Line(const TParticlePackagePtr& pkg, int delay, int life, int routeSin = 0) {
-        return EmitParticle(0, 0, 0, 0, 100, 0, 50, 0, 0, 0, 255, 255, 255, 255, 255, 255, 1, 0, 1,
-                            1, 1, 1, 0, 0, plat::LIGHTBLEND, delay, life, pkg, 0, nullptr, 0, 0,
-                            0, 0, routeSin, 0);
+        TPathParticle d;
+        d.path(0, 0, 100, 0, 50, 0);
+        d.a2 = 0;
+        d.delay = delay, d.lifeTime = life;
+        d.isRouteSin = routeSin;
+        return EmitParticle(d, pkg);
     }
 };
 
@@ -87,12 +90,17 @@ TEST_F(ParticlesTest, EasedRouteCoversTheFirstHalfFaster) {
 
 TEST_F(ParticlesTest, CubicAndOrbitPositions) {
     auto pkg = CreateParticlePackage(2);
-    auto c = EmitParticle(0, 0, 0, 0, 300, 0, 0, 300, 300, 300, 255, 255, 255, 255, 255, 255, 1, 1,
-                          1, 1, 1, 1, 0, 0, plat::ALPHABLEND, 0, 1000, pkg, 1, nullptr, 0, 0, 0, 0,
-                          0, 0);
-    auto o = EmitOrbitParticle(0, 0, 100, 100, 0, 50, 0, 20, 0, 180, 90, 90, 255, 255, 255, 255,
-                               255, 255, 1, 1, 1, 1, 1, 1, 0, 0, plat::LIGHTBLEND, 0, 1000, pkg,
-                               nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    TPathParticle cubic;
+    cubic.curve(0, 0, 300, 0, 0, 300, 300, 300);
+    cubic.blend = plat::ALPHABLEND;
+    cubic.lifeTime = 1000;
+    auto c = EmitParticle(cubic, pkg);
+    TOrbitParticle orbit;
+    orbit.ox = orbit.oy = 100;
+    orbit.w2 = 50, orbit.h2 = 20;
+    orbit.posRotX2 = 180, orbit.posRotY1 = orbit.posRotY2 = 90;
+    orbit.lifeTime = 1000;
+    auto o = EmitOrbitParticle(orbit, pkg);
     hl::AdvanceClock(500);
     pkg->draw();
     EXPECT_NEAR(c->x, 150, 1e-3);   // x1(1-t)^3 + 3 mx1 t(1-t)^2 + 3 mx2 (1-t)t^2 + x2 t^3
@@ -130,9 +138,11 @@ TEST_F(ParticlesTest, ParticleEndingDuringThePassDoesNotSkipTheNextSlot) {
     // Slot 0 ends in this pass and hands its slot to a follow-up; slot 1 must
     // still be updated in the same pass.
     auto first = Line(pkg, 0, 100);
-    first->subPart = EmitParticle(1, 0, 5, 5, 5, 5, 5, 5, 0, 0, 255, 255, 255, 255, 255, 255, 1, 0,
-                                  1, 1, 1, 1, 0, 0, plat::LIGHTBLEND, 0, 400, pkg, 0, nullptr, 0,
-                                  0, 0, 0, 0, 0);
+    TPathParticle still;
+    still.path(5, 5, 5, 5, 5, 5);
+    still.a2 = 0;
+    still.lifeTime = 400;
+    first->subPart = EmitParticle(still, pkg, true);
     auto follow = first->subPart;
     auto second = Line(pkg, 0, 1000);
     auto third = Line(pkg, 0, 50);   // ends as well, with no follow-up

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "../menus/menu_support.h"
+#include "../menus/play_support.h"
 #include "core/sound.h"
 #include "hiddenobject/ho_level.h"
 #include "play/hiddenobject/ho_screen.h"
@@ -22,13 +22,6 @@ using namespace menus_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-int PlaysOf(const std::string& file) {
-    int n = 0;
-    for (const auto& s : hl::PlayedSounds())
-        if (s.path.find(file) != std::string::npos) ++n;
-    return n;
-}
 
 // A point where a click finds `o`: on its opaque pixels and under no object
 // listed after it; nearest the middle of its box first.
@@ -46,44 +39,17 @@ bool ClickPointFor(const THOGame& g, const THOPtr& o, float& px, float& py) {
     return best < 1e9f;
 }
 
-// A point of the scene, clear of the planks and the buttons, on no object at all.
-bool EmptyPoint(const THOGame& g, float& px, float& py) {
-    for (int y = 200; y < 600; y += 7)
-        for (int x = 60; x < 800; x += 7) {
-            bool onSomething = false;
-            for (const auto& o : g.level->allObjects) onSomething = onSomething || o->IsUnder(float(x), float(y));
-            if (!onSomething) {
-                px = float(x);
-                py = float(y);
-                return true;
-            }
-        }
-    return false;
-}
-
-class HOScreenTest : public MenuTest {
+class HOScreenTest : public PlayScreenTest {
 protected:
+    HOScreenTest() : PlayScreenTest(100) {}   // long frames keep the runs short
     void SetUp() override {
-        MenuTest::SetUp();
-        hl::SetFrameMs(100);   // long frames keep the runs short
-        SetUpPlayWorld(dir.str());
-        RegisterQuestScreens();
-        PauseGame = std::make_shared<TPauseGame>();
-        PauseGame->setup();
-        MapScreen->Setup();
-        HOGame->setup();
-        LoadQueuedResources();
-        profile = std::make_shared<TProfile>();
-        profile->name = "TESTER";
+        PlayScreenTest::SetUp();
         profile->levelId = 1;
-        ActProfile = profile;
         ASSERT_EQ(LevelManager->GetLevelType(1), LevelKindHiddenObject) << "the story opens on a scene";
     }
-    void TearDown() override {
-        QuestHooks = {};
-        MapPointImages.fill(nullptr);
-        LevelManager = std::make_shared<TLevelManager>();
-        MenuTest::TearDown();
+    void SetUpScreens() override {
+        MapScreen->Setup();
+        HOGame->setup();
     }
 
     // Loads the profile's level onto the screen as the map's Play does.
@@ -137,8 +103,6 @@ protected:
             2000, "the scene opens");
     }
 
-    TempDir dir;
-    std::shared_ptr<TProfile> profile;
     std::vector<THOPtr> clicked;
 };
 

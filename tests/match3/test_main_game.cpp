@@ -8,7 +8,7 @@
 #include <functional>
 #include <map>
 
-#include "../menus/menu_support.h"
+#include "../menus/play_support.h"
 #include "app/play_wiring.h"
 #include "core/sound.h"
 #include "match3/board_effects.h"
@@ -94,36 +94,20 @@ bool BoardQuiet(const TMainGame& g) {
            g.m3Game->dropsList.empty() && FlyingTiles.empty();
 }
 
-class MainGameTest : public MenuTest {
+class MainGameTest : public PlayScreenTest {
 protected:
+    MainGameTest() : PlayScreenTest(33) {}
     void SetUp() override {
-        MenuTest::SetUp();
-        hl::SetFrameMs(33);
-        SetUpPlayWorld(dir.str());
-        RegisterQuestScreens();
-        PauseGame = std::make_shared<TPauseGame>();
-        PauseGame->setup();
+        PlayScreenTest::SetUp();
+        profile->levelId = 3;
+    }
+    void SetUpScreens() override {
         MainGame->Setup();
         MapScreen->Setup();
         M3Summary->Setup();
         ShopScreen->setup();
         LoadPowerUps(DataRoot + "data/powerups.txt");
         LoadBoardEffectImages();
-        LoadQueuedResources();
-        profile = std::make_shared<TProfile>();
-        profile->name = "TESTER";
-        profile->levelId = 3;
-        ActProfile = profile;
-    }
-    void TearDown() override {
-        // The screens and their lists go with the menu world's reset.
-        ClearCaptions();
-        SummaryObjects.reset();
-        SummaryIcons.fill(nullptr);
-        MapPointImages.fill(nullptr);
-        QuestHooks = {};
-        LevelManager = std::make_shared<TLevelManager>();
-        MenuTest::TearDown();
     }
 
     // Starts the profile's current level on the match-3 screen.
@@ -170,9 +154,6 @@ protected:
             },
             20000, "match-3 play");
     }
-
-    TempDir dir;
-    std::shared_ptr<TProfile> profile;
 };
 
 }  // namespace
@@ -333,15 +314,6 @@ TEST_F(MainGameTest, QuittingMidLevelAndResumingRestoresTheBoard) {
     EXPECT_EQ(BoardRecords(*MainGame->level), atQuit);
     EXPECT_EQ(MainGame->level->Moves, movesAtQuit);
 }
-
-namespace {
-int PlaysOf(const std::string& file) {
-    int n = 0;
-    for (const auto& s : hl::PlayedSounds())
-        if (s.path.find(file) != std::string::npos) ++n;
-    return n;
-}
-}  // namespace
 
 // What one chain does to the counters, by level and moves left.
 TEST_F(MainGameTest, AChainCountsAMoveExceptOnTheTutorialLevel) {

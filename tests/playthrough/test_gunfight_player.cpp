@@ -4,7 +4,7 @@
 // ends won; a fight nobody shoots in still comes to its end.
 #include <random>
 
-#include "../menus/menu_support.h"
+#include "../menus/play_support.h"
 #include "kit/players.h"
 #include "play/shooting/gnome_game.h"
 #include "progression/level.h"
@@ -16,27 +16,12 @@ using namespace menus_test;
 
 namespace {
 
-class GunfightPlayerTest : public MenuTest {
+class GunfightPlayerTest : public PlayScreenTest {
 protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        SetUpPlayWorld(dir.str());
-        RegisterQuestScreens();
-        PauseGame = std::make_shared<TPauseGame>();
-        PauseGame->setup();
+    void SetUpScreens() override {
         GMSummary->Setup();
         GnomeGame->Setup();
         LoadCaptionImages();
-        LoadQueuedResources();
-        profile = std::make_shared<TProfile>();
-        profile->name = "TESTER";
-        ActProfile = profile;
-    }
-    void TearDown() override {
-        ClearCaptions();
-        QuestHooks = {};
-        LevelManager = std::make_shared<TLevelManager>();
-        MenuTest::TearDown();
     }
 
     struct Outcome {
@@ -88,9 +73,6 @@ protected:
         RunningScripts().clear();
         return out;
     }
-
-    TempDir dir;
-    std::shared_ptr<TProfile> profile;
 };
 
 }  // namespace

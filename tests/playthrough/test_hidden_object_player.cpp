@@ -5,7 +5,7 @@
 // object, and the scene ends won.
 #include <random>
 
-#include "../menus/menu_support.h"
+#include "../menus/play_support.h"
 #include "hiddenobject/ho_level.h"
 #include "kit/players.h"
 #include "play/hiddenobject/ho_screen.h"
@@ -16,48 +16,11 @@ using namespace menus_test;
 
 namespace {
 
-int PlaysOf(const std::string& file) {
-    int n = 0;
-    for (const auto& s : hl::PlayedSounds())
-        if (s.path.find(file) != std::string::npos) ++n;
-    return n;
-}
-
-// A point of the scene on no object at all, clear of the planks.
-bool EmptyPoint(const THOGame& g, float& px, float& py) {
-    for (int y = 200; y < 600; y += 7)
-        for (int x = 60; x < 800; x += 7) {
-            bool onSomething = false;
-            for (const auto& o : g.level->allObjects) onSomething = onSomething || o->IsUnder(float(x), float(y));
-            if (!onSomething) {
-                px = float(x);
-                py = float(y);
-                return true;
-            }
-        }
-    return false;
-}
-
-class HiddenObjectPlayerTest : public MenuTest {
+class HiddenObjectPlayerTest : public PlayScreenTest {
 protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        SetUpPlayWorld(dir.str());
-        RegisterQuestScreens();
-        PauseGame = std::make_shared<TPauseGame>();
-        PauseGame->setup();
+    void SetUpScreens() override {
         MapScreen->Setup();
         HOGame->setup();
-        LoadQueuedResources();
-        profile = std::make_shared<TProfile>();
-        profile->name = "TESTER";
-        ActProfile = profile;
-    }
-    void TearDown() override {
-        QuestHooks = {};
-        MapPointImages.fill(nullptr);
-        LevelManager = std::make_shared<TLevelManager>();
-        MenuTest::TearDown();
     }
 
     struct Outcome {
@@ -120,8 +83,6 @@ protected:
     }
 
     using TScreenPlayer = playthrough::TScreenPlayer;
-    TempDir dir;
-    std::shared_ptr<TProfile> profile;
 };
 
 }  // namespace

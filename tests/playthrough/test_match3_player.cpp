@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../menus/menu_support.h"
+#include "../menus/play_support.h"
 #include "actions.h"
 #include "app/play_wiring.h"
 #include "app/tips_wiring.h"
@@ -43,18 +43,12 @@ struct Outcome {
     int moves = 0;
 };
 
-class Match3PlayerTest : public MenuTest {
+class Match3PlayerTest : public PlayScreenTest {
 protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        // Two game frames' time in each: half the frames to draw (the real
-        // playthrough keeps the game's own 60 a second).
-        hl::SetFrameMs(33);
-        SetUpPlayWorld(dir.str());
-        ConnectTips();
-        RegisterQuestScreens();
-        PauseGame = std::make_shared<TPauseGame>();
-        PauseGame->setup();
+    // Two game frames' time in each: half the frames to draw (the real
+    // playthrough keeps the game's own 60 a second).
+    Match3PlayerTest() : PlayScreenTest(33, true) {}
+    void SetUpScreens() override {
         MainGame->Setup();
         MapScreen->Setup();
         M3Summary->Setup();
@@ -63,19 +57,6 @@ protected:
         SetupTips();
         LoadPowerUps(DataRoot + "data/powerups.txt");
         LoadBoardEffectImages();
-        LoadQueuedResources();
-        profile = std::make_shared<TProfile>();
-        profile->name = "TESTER";
-        ActProfile = profile;
-    }
-    void TearDown() override {
-        ClearCaptions();
-        SummaryObjects.reset();
-        SummaryIcons.fill(nullptr);
-        MapPointImages.fill(nullptr);
-        QuestHooks = {};
-        LevelManager = std::make_shared<TLevelManager>();
-        MenuTest::TearDown();
     }
 
     // Plays the profile's level `id` with the scripted player until it is won
@@ -120,9 +101,6 @@ protected:
                     out.moves, g.level ? g.level->Moves : -1);
         return out;
     }
-
-    TempDir dir;
-    std::shared_ptr<TProfile> profile;
 };
 
 }  // namespace

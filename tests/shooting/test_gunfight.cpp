@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "../menus/menu_support.h"
+#include "../menus/play_support.h"
 #include "core/rcm.h"
 #include "core/sound.h"
 #include "progression/screen/caption.h"
@@ -48,10 +48,13 @@ std::string FightWith(std::vector<std::pair<std::string, std::string>> edits) {
 constexpr float kOnCrateOverBandit[2] = {300, 400};
 constexpr float kBanditMargin[2] = {263, 330};
 
-class GunfightTest : public MenuTest {
+class GunfightTest : public PlayScreenTest {
 protected:
     void SetUp() override {
-        MenuTest::SetUp();
+        PlayScreenTest::SetUp();
+        profile->levelId = 1;
+    }
+    void SetUpWorld() override {
         UserDir = dir.str() + "/user";
         fs::create_directories(UserDir + "/Profiles");
         // A data folder of the built game's folders plus the fixture fight.
@@ -68,25 +71,16 @@ protected:
         CreatePlayScreens();
         ConnectPlayScreens();
         RegisterPlayScreens();
-        RegisterQuestScreens();
-        PauseGame = std::make_shared<TPauseGame>();
-        PauseGame->setup();
+    }
+    void SetUpScreens() override {
         GMSummary->Setup();
         GnomeGame->Setup();
         LoadCaptionImages();
-        LoadQueuedResources();
-        profile = std::make_shared<TProfile>();
-        profile->name = "TESTER";
-        profile->levelId = 1;
-        ActProfile = profile;
     }
     void TearDown() override {
-        ClearCaptions();
         GnomeGame.reset();
         GnomeGameHooks = {};
-        QuestHooks = {};
-        LevelManager = std::make_shared<TLevelManager>();
-        MenuTest::TearDown();
+        PlayScreenTest::TearDown();
     }
 
     void WriteFight(const std::string& text) { dir.write("game/fights/fight.txt", text); }
@@ -120,8 +114,6 @@ protected:
             6000, "gunfight");
     }
 
-    TempDir dir;
-    std::shared_ptr<TProfile> profile;
     std::shared_ptr<int> moneyAtWin_ = std::make_shared<int>(-1);
 };
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "../menus/menu_support.h"
+#include "../menus/play_support.h"
 #include "app/play_wiring.h"
 #include "app/tips_wiring.h"
 #include "core/sound.h"
@@ -52,36 +52,17 @@ struct TipClicker {
     }
 };
 
-class TipScreensTest : public MenuTest {
+class TipScreensTest : public PlayScreenTest {
 protected:
-    void SetUp() override {
-        MenuTest::SetUp();
-        hl::SetFrameMs(33);
-        SetUpPlayWorld(dir.str());
-        ConnectTips();
-        RegisterQuestScreens();
-        PauseGame = std::make_shared<TPauseGame>();
-        PauseGame->setup();
+    TipScreensTest() : PlayScreenTest(33, true) {}
+    void SetUpScreens() override {
         HOGame->setup();
         MainGame->Setup();
         MapScreen->Setup();
         ShopScreen->setup();
         DialogScreen->setup();
         SetupTips();
-        LoadQueuedResources();
-        profile = std::make_shared<TProfile>();
-        profile->name = "TESTER";
-        ActProfile = profile;
     }
-    void TearDown() override {
-        QuestHooks = {};
-        MapPointImages.fill(nullptr);
-        LevelManager = std::make_shared<TLevelManager>();
-        MenuTest::TearDown();
-    }
-
-    TempDir dir;
-    std::shared_ptr<TProfile> profile;
 };
 
 }  // namespace

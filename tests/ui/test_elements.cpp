@@ -41,19 +41,19 @@ TEST_F(ElementsTest, StylesAndButtonPlatesLoadAsAtStartup) {
     ASSERT_EQ(Classes.size(), 3u);
     const TClass& h = *Classes[0];
     EXPECT_EQ(h.name, "Heading");
-    EXPECT_EQ(h.font, GetFont(root + "gfx/fonts/font.ttf", 28));
-    ASSERT_TRUE(h.font);
-    EXPECT_EQ(std::vector<int>({h.baseR, h.baseG, h.baseB, h.overR, h.overG, h.overB, h.clickR, h.clickG, h.clickB}),
+    EXPECT_EQ(h.look.font, GetFont(root + "gfx/fonts/font.ttf", 28));
+    ASSERT_TRUE(h.look.font);
+    EXPECT_EQ(std::vector<int>({h.look.baseR, h.look.baseG, h.look.baseB, h.look.overR, h.look.overG, h.look.overB, h.look.clickR, h.look.clickG, h.look.clickB}),
               std::vector<int>({246, 231, 193, 1, 2, 3, 4, 5, 6}));
-    EXPECT_FLOAT_EQ(h.shadowAlpha, 0.5f);
-    EXPECT_EQ(h.shadowADX, 2);
-    EXPECT_EQ(h.shadowADY, 3);
-    EXPECT_EQ(std::vector<int>({h.isOutline, h.outR, h.outG, h.outB}), std::vector<int>({1, 10, 20, 30}));
-    EXPECT_EQ(h.align, 1);
-    EXPECT_EQ(h.stripeN, 2);
+    EXPECT_FLOAT_EQ(h.look.shadowAlpha, 0.5f);
+    EXPECT_EQ(h.look.shadowADX, 2);
+    EXPECT_EQ(h.look.shadowADY, 3);
+    EXPECT_EQ(std::vector<int>({h.look.isOutline, h.look.outR, h.look.outG, h.look.outB}), std::vector<int>({1, 10, 20, 30}));
+    EXPECT_EQ(h.look.align, 1);
+    EXPECT_EQ(h.look.stripeN, 2);
     // Outline colour is read only when the flag is set.
     const TClass& plain = *Classes[2];
-    EXPECT_EQ(std::vector<int>({plain.isOutline, plain.outR, plain.outG, plain.outB}), std::vector<int>({0, 0, 0, 0}));
+    EXPECT_EQ(std::vector<int>({plain.look.isOutline, plain.look.outR, plain.look.outG, plain.look.outB}), std::vector<int>({0, 0, 0, 0}));
 
     EXPECT_EQ(FindClass("BUTTON"), Classes[1]);
     EXPECT_TRUE(hl::MessageBoxes().empty());
@@ -90,33 +90,33 @@ TEST_F(ElementsTest, ElementFileWithEveryKindLoadsItsFields) {
     auto title = As<TSEText>(s.GetElementById(2));
     ASSERT_TRUE(title);
     EXPECT_EQ(title->txt, "The sheriff rides at dawn");   // from the text reference
-    EXPECT_EQ(title->font, Classes[0]->font);
-    EXPECT_EQ(std::vector<int>({title->baseR, title->baseG, title->baseB}), std::vector<int>({246, 231, 193}));
-    EXPECT_FLOAT_EQ(title->shadowAlpha, 0.5f);
-    EXPECT_EQ(std::vector<int>({title->shadowADX, title->shadowADY, title->isOutline, title->outR, title->outG,
-                                title->outB}),
+    EXPECT_EQ(title->look.font, Classes[0]->look.font);
+    EXPECT_EQ(std::vector<int>({title->look.baseR, title->look.baseG, title->look.baseB}), std::vector<int>({246, 231, 193}));
+    EXPECT_FLOAT_EQ(title->look.shadowAlpha, 0.5f);
+    EXPECT_EQ(std::vector<int>({title->look.shadowADX, title->look.shadowADY, title->look.isOutline, title->look.outR, title->look.outG,
+                                title->look.outB}),
               std::vector<int>({2, 3, 1, 10, 20, 30}));
-    EXPECT_EQ(title->align, 2);   // the element's own align wins over the style's 1
+    EXPECT_EQ(title->look.align, 2);   // the element's own align wins over the style's 1
     EXPECT_FLOAT_EQ(title->width, 400);
     ASSERT_TRUE(title->ft);
     EXPECT_EQ(title->ft->Width, 400);
-    EXPECT_EQ(title->ft->font, title->font);
+    EXPECT_EQ(title->ft->font, title->look.font);
 
     auto ok = As<TSEButton>(s.GetElementByName("OK"));
     ASSERT_TRUE(ok);
     EXPECT_EQ(ok->id, 3);
     EXPECT_EQ(ok->txt, "Ride on");
-    EXPECT_EQ(ok->font, Classes[1]->font);
-    EXPECT_EQ(std::vector<int>({ok->baseR, ok->baseG, ok->baseB, ok->overR, ok->overG, ok->overB, ok->clickR,
-                                ok->clickG, ok->clickB, ok->stripeN}),
+    EXPECT_EQ(ok->look.font, Classes[1]->look.font);
+    EXPECT_EQ(std::vector<int>({ok->look.baseR, ok->look.baseG, ok->look.baseB, ok->look.overR, ok->look.overG, ok->look.overB, ok->look.clickR,
+                                ok->look.clickG, ok->look.clickB, ok->look.stripeN}),
               std::vector<int>({200, 180, 140, 255, 255, 0, 255, 0, 0, 1}));
     // No "::width": the caption's own width, on one line; no "::dim": the
     // caption box grown by 5 on every side.
-    const float w = std::ceil(TextWidthIn(ok->font, "Ride on"));
+    const float w = std::ceil(TextWidthIn(ok->look.font, "Ride on"));
     EXPECT_FLOAT_EQ(ok->width, w);
     ASSERT_EQ(ok->ft->lines, 1);
     const int H = ok->ft->Height;
-    EXPECT_EQ(H, int(plat::FontHeight(ok->font)));
+    EXPECT_EQ(H, int(plat::FontHeight(ok->look.font)));
     EXPECT_EQ(std::vector<int>({ok->bx, ok->by, ok->bw, ok->bh}),
               std::vector<int>({int(-(w / 2 + 5)), -(H / 2 + 5), int(w + 10), H + 10}));
 
@@ -125,10 +125,10 @@ TEST_F(ElementsTest, ElementFileWithEveryKindLoadsItsFields) {
     EXPECT_EQ(std::vector<int>({cancel->bx, cancel->by, cancel->bw, cancel->bh}), std::vector<int>({-60, -20, 120, 40}));
     EXPECT_FLOAT_EQ(cancel->width, 150);
     EXPECT_EQ(cancel->ft->Width, 150);
-    EXPECT_EQ(cancel->align, 2);
+    EXPECT_EQ(cancel->look.align, 2);
     EXPECT_EQ(cancel->iAmSpecialButton, 1);
-    EXPECT_EQ(cancel->stripeN, 3);
-    EXPECT_EQ(cancel->font, GetFont(root + "gfx/fonts/font.ttf", 30));   // its own font beats the style's
+    EXPECT_EQ(cancel->look.stripeN, 3);
+    EXPECT_EQ(cancel->look.font, GetFont(root + "gfx/fonts/font.ttf", 30));   // its own font beats the style's
 
     auto anchor = s.GetElementByName("Anchor");
     ASSERT_TRUE(anchor);
@@ -142,9 +142,9 @@ TEST_F(ElementsTest, ElementFileWithEveryKindLoadsItsFields) {
     auto note = As<TSEText>(s.GetElementByName("note"));
     ASSERT_TRUE(note);
     EXPECT_EQ(note->txt, "[x]");   // too short to be a reference
-    EXPECT_EQ(note->shadowAlpha, 0);
-    EXPECT_EQ(note->isOutline, 0);
-    EXPECT_EQ(std::vector<int>({note->baseR, note->baseG, note->baseB}), std::vector<int>({0, 255, 0}));
+    EXPECT_EQ(note->look.shadowAlpha, 0);
+    EXPECT_EQ(note->look.isOutline, 0);
+    EXPECT_EQ(std::vector<int>({note->look.baseR, note->look.baseG, note->look.baseB}), std::vector<int>({0, 255, 0}));
 
     ASSERT_EQ(s.screenElements.size(), 2u);
     auto ids = [&](size_t layer) {

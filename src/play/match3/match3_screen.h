@@ -15,14 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "match3/types.h"
 #include "platform/platform.h"
 #include "ui/img.h"
 #include "ui/screen.h"
 
-class TM3Game;
-class TM3Level;
-class TM3Tile;
-class THintPack;
 class TBackground;
 class TParticlePackage;
 class TPowerUp;
