@@ -266,7 +266,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
     fs::create_directories(o.outDir);
     const std::string userDir = o.outDir + "/user";
     std::error_code ec;
-    fs::remove_all(userDir, ec);
+    if (!o.keepUser) fs::remove_all(userDir, ec);
     fs::create_directories(userDir);
     if (o.prepare) o.prepare(userDir);
     const auto startFiles = Files(userDir);
@@ -352,6 +352,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
                     });
                 }
             }
+            if (o.everyFrame) o.everyFrame(nav);
             nav.frame();
             // The report grows level by level, so a long run shows how far it is.
             if (nav.levelsWon() != reportedWon) {
