@@ -4,6 +4,7 @@ checks what the next start finds.
 
     kill_real.py PLAYTHROUGH SAVE_PROBE N [--seed S] [--keep DIR] [--max-kill SECONDS]
     kill_real.py PLAYTHROUGH SAVE_PROBE --check-only DIR
+    kill_real.py PLAYTHROUGH SAVE_PROBE --selftest
 
 Runs from the build folder (where game/ is). One per-user folder serves every
 round, as it would for a player who starts the game again after each kill:
@@ -26,6 +27,12 @@ offered by the list, no temporary file left after the start.
 
 When the story is finished in a folder, the next round begins a fresh one.
 Prints one line per failure and a summary; exit 1 on any failure.
+
+--selftest shows the checks fail when they should: after two killed rounds,
+copies of the folder are damaged by hand (a profile cut in half, a profile
+folder gone, the player list emptied, a saved file put back to an older
+version of itself, a stray temporary file that the start cannot remove) and
+each copy must fail while the untouched one passes.
 """
 import argparse
 import os
@@ -162,6 +169,102 @@ def check_start(playthrough, probe, run, log, events, ever_listed, notes):
     return problems
 
 
+def play_round(playthrough, probe, run, seed, seconds, kill_at=None):
+    log = os.path.join(run, "saves.log")
+    cmd = [playthrough, "--keep-user", "--out", run, "--seed", str(seed), "--draw-every", "20", "--quits", "2",
+           "--quit-frames", "100", "900", "--pause-every", "300"]
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                            env=probe_env(probe, os.path.join(run, "user"), log, kill_at))
+    try:
+        rc = proc.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        proc.send_signal(signal.SIGKILL)
+        rc = proc.wait()
+    return proc.pid, rc
+
+
+def files_of(folder):
+    out = {}
+    for root, _, names in os.walk(folder):
+        for n in names:
+            p = os.path.join(root, n)
+            out[os.path.relpath(p, folder)] = fnv(p)
+    return out
+
+
+def selftest(playthrough, probe, base):
+    run = os.path.join(base, "story")
+    os.makedirs(os.path.join(run, "user"))
+    log = os.path.join(run, "saves.log")
+
+    def check(folder):
+        events = read_log(os.path.join(folder, "saves.log"))
+        return compare_disk(events) + check_start(playthrough, probe, folder, os.path.join(folder, "saves.log"),
+                                                  events, set(), {})
+
+    # Killed once a board in progress was saved, then again a few saves of
+    # the resumed board later: every kind of file is there, some twice.
+    play_round(playthrough, probe, run, 11, 60.0, "level 1 renamed")
+    first = os.path.join(base, "first")
+    shutil.copytree(run, first)
+    play_round(playthrough, probe, run, 12, 60.0, "level 3 renamed")
+    failures = []
+    base_problems = check(run)
+    if base_problems:
+        failures.append("the untouched folder fails: " + "; ".join(base_problems))
+    user = os.path.join(run, "user")
+    profiles = sorted((os.path.join(r, "profile.dat") for r, _, n in os.walk(user) if "profile.dat" in n),
+                      key=os.path.getmtime, reverse=True)   # the player who played first
+    lists = [os.path.join(r, "profiles.dat") for r, _, n in os.walk(user) if "profiles.dat" in n]
+    before, now = files_of(os.path.join(first, "user")), files_of(user)
+    older = [rel for rel in now if rel in before and before[rel] != now[rel] and ".tmp" not in rel]
+
+    def cut(folder):
+        p = profiles[0].replace(run, folder)
+        with open(p, "r+b") as f:
+            f.truncate(os.path.getsize(p) // 2)
+
+    def gone(folder):
+        shutil.rmtree(os.path.dirname(profiles[0].replace(run, folder)))
+
+    def emptied(folder):
+        open(lists[0].replace(run, folder), "wb").close()
+
+    def older_copy(folder):
+        shutil.copyfile(os.path.join(first, "user", older[0]), os.path.join(folder, "user", older[0]))
+
+    def stray_temp(folder):
+        # Named for a process that still runs (this one), so the start keeps it.
+        open(os.path.join(os.path.dirname(lists[0].replace(run, folder)), "profiles.dat.tmp%d" % os.getpid()),
+             "wb").close()
+
+    cases = [("a profile cut in half", cut), ("a profile folder gone", gone), ("the player list emptied", emptied),
+             ("a file put back to an older version", older_copy), ("a temporary file left", stray_temp)]
+    if not profiles or not lists:
+        failures.append("the rounds left no player to damage")
+        cases = []
+    if not older:
+        failures.append("no file changed between the two rounds: no older version to put back")
+        cases = [c for c in cases if c[1] is not older_copy]
+    for name, damage in cases:
+        folder = os.path.join(base, "damaged")
+        shutil.rmtree(folder, ignore_errors=True)
+        shutil.copytree(run, folder)
+        with open(os.path.join(folder, "saves.log"), "r") as f:
+            text = f.read().replace(run + "/", folder + "/")
+        with open(os.path.join(folder, "saves.log"), "w") as f:
+            f.write(text)
+        damage(folder)
+        found = check(folder)
+        print("%s: %s" % (name, ("caught (%d): %s" % (len(found), found[-1][:150])) if found else "NOT CAUGHT"))
+        if not found:
+            failures.append(name + " was not caught")
+    for f in failures:
+        print("FAIL " + f)
+    print("kill real self-test: %s" % ("every damage caught" if not failures else "%d failure(s)" % len(failures)))
+    return 1 if failures else 0
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("playthrough")
@@ -171,9 +274,17 @@ def main():
     ap.add_argument("--keep", help="use (and keep) this folder for the runs")
     ap.add_argument("--max-kill", type=float, default=8.0, help="latest kill, seconds after the start")
     ap.add_argument("--check-only", help="only check this run folder (its user/ and saves.log)")
+    ap.add_argument("--selftest", action="store_true", help="show that damage by hand is caught")
     args = ap.parse_args()
     playthrough = os.path.abspath(args.playthrough)
     probe = os.path.abspath(args.probe)
+
+    if args.selftest:
+        base = tempfile.mkdtemp(prefix="dustrider-killreal-self-")
+        try:
+            return selftest(playthrough, probe, base)
+        finally:
+            shutil.rmtree(base, ignore_errors=True)
 
     if args.check_only:
         run = os.path.abspath(args.check_only)
