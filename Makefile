@@ -85,10 +85,14 @@ fuzz: deps
 	    $(FUZZ_BUILD)/corpus/$$t tests/fuzz/$$t || exit 1; \
 	done
 
-# The long kill soak: 200 kills of the game's saves at random moments.
+# The long kill soaks: 200 kills of the game's saves at random moments, then
+# 200 kills of the real program while the scripted player plays it (first
+# showing that damage done by hand is caught).
 SOAK_ROUNDS ?= 200
 soak: build
 	cd $(BUILD) && python3 -B ../tests/soak/kill_soak.py ./soak_player $(SOAK_ROUNDS)
+	cd $(BUILD) && python3 -B ../tests/soak/kill_real.py ./playthrough ./save_probe.so --selftest
+	cd $(BUILD) && python3 -B ../tests/soak/kill_real.py ./playthrough ./save_probe.so $(SOAK_ROUNDS)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x $$b ] && $$b; done

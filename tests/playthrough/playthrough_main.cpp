@@ -11,6 +11,15 @@
 //       plays the story N times in a row in this one process (DIR/round-K/)
 //       and writes DIR/rounds.md: the memory in use after each; exit 0 when
 //       every round finished and the last holds within 5 % of the first
+//   playthrough --keep-user [--pause-every N] ...
+//       goes on in DIR/user as a previous run (or a killed one) left it, as
+//       a player starting the game again; --pause-every opens the pause
+//       screen about once every N frames on a level screen (each pause saves);
+//       --quit-frames FROM TO: each of the --quits closes comes FROM..TO
+//       frames into its start
+//   playthrough --check DIR
+//       starts the program on DIR/user up to the main menu and prints what it
+//       found (see start_check.h); exit 0 when every player and file is whole
 //   playthrough --replay FILE [--out DIR] [--watch FROM TO]
 //       plays FILE back in DIR/replay-user and compares every frame and file;
 //       --watch keeps frames FROM..TO of each start as DIR/watch/*.png
@@ -22,11 +31,17 @@
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
+#include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
 #include "runner.h"
+#include "ui/screen.h"
+#include "start_check.h"
 
 using namespace playthrough;
 
@@ -114,6 +129,8 @@ int main(int argc, char** argv) {
     std::string replay;
     TWatch watch;
     int rounds = 0;
+    int pauseEvery = 0;
+    std::string check;
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         auto next = [&]() -> std::string {
@@ -131,14 +148,36 @@ int main(int argc, char** argv) {
         else if (a == "--draw-every") o.drawEvery = std::max(1, std::atoi(next().c_str()));
         else if (a == "--rounds") rounds = std::max(1, std::atoi(next().c_str()));
         else if (a == "--replay") replay = next();
+        else if (a == "--keep-user") o.keepUser = true;
+        else if (a == "--quit-frames") {
+            o.quitFrom = std::max(1, std::atoi(next().c_str()));
+            o.quitTo = std::max(o.quitFrom, std::atoi(next().c_str()));
+        }
+        else if (a == "--pause-every") pauseEvery = std::max(1, std::atoi(next().c_str()));
+        else if (a == "--check") check = next();
         else if (a == "--watch") {
             watch.from = std::atoi(next().c_str());
             watch.to = std::atoi(next().c_str());
         }
         else {
-            std::fprintf(stderr, "usage: playthrough [--seed N] [--out DIR] [--stop-after LEVEL] [--quits N] [--fps N] [--draw-every N] [--rounds N] | --replay FILE [--out DIR] [--watch FROM TO]\n");
+            std::fprintf(stderr, "usage: playthrough [--seed N] [--out DIR] [--stop-after LEVEL] [--quits N] [--fps N] [--draw-every N] [--rounds N] [--keep-user] [--pause-every N] [--quit-frames FROM TO] | --check DIR | --replay FILE [--out DIR] [--watch FROM TO]\n");
             return 2;
         }
+    }
+    if (!check.empty()) {
+        const auto c = CheckStart(check + "/user");
+        for (const auto& line : c.lines) std::printf("%s\n", line.c_str());
+        std::printf("%s\n", c.ok ? "START OK" : "START BAD");
+        return c.ok ? 0 : 1;
+    }
+    if (pauseEvery > 0) {
+        // Escape on a level screen opens the pause screen, which saves every
+        // player; the scripted player resumes from it.
+        auto rng = std::make_shared<std::mt19937>(o.seed * 7919u + 1);
+        o.everyFrame = [rng, pauseEvery](TNavigator& nav) {
+            if (!nav.hands().idle() || !TNavigator::LevelScreenKind(TEkran::InputScreen)) return;
+            if ((*rng)() % uint32_t(pauseEvery) == 0) nav.hands().then([] { plat::headless::KeyPress(plat::KEY_ESCAPE); });
+        };
     }
     if (!replay.empty()) {
         if (watch.to >= 0) watch.dir = o.outDir + "/watch";

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "kit/runner.h"
+#include "menus/main_menu.h"
 #include "play/match3/match3_screen.h"
 #include "test_support.h"
 #include "ui/screen.h"
@@ -151,4 +152,28 @@ TEST_F(PlaythroughTest, ABoardClosedInProgressResumesWhereItStood) {
         boardChecked = boardChecked || c.where.find("the board") != std::string::npos;
     }
     EXPECT_TRUE(boardChecked) << ReportText(r, o);
+}
+
+// Closed again and again while the main menu is up (both by the window and
+// by Alt+F4, which takes a few frames): each close is one restart, each
+// restart finds the rider as left, and no close is mistaken for the program
+// ending by itself.
+TEST_F(PlaythroughTest, ClosesAtTheMainMenuAreEachOneRestart) {
+    TRunOptions o = Options("menu-closes");
+    o.quits = 4;
+    o.quitFrom = o.quitTo = 1;
+    o.quitWhen = [] { return MainMenu && TEkran::InputScreen == MainMenu.get() && MainMenu->per == 1; };
+    o.frameLimit = 8000;
+    o.prepare = [&](const std::string& userDir) { PrepareProfile(userDir, o.profileName, 2, 0); };
+    o.stopWhen = [](const TNavigator& nav) { return !nav.levels().empty(); };
+    const auto r = RunStory(o, AllPlayers());
+    replay_ = r.replayPath;
+    ASSERT_TRUE(r.finished) << r.failure << "\n" << ReportText(r, o);
+    EXPECT_EQ(r.sessions, 5);
+    int altF4 = 0;
+    for (const auto& c : r.resumes) {
+        EXPECT_TRUE(c.ok) << c.where << ": " << c.detail;
+        altF4 += c.where.find("Alt+F4") != std::string::npos;
+    }
+    EXPECT_GT(altF4, 0) << "no close by Alt+F4 in this run: pick another seed\n" << ReportText(r, o);
 }

@@ -266,7 +266,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
     fs::create_directories(o.outDir);
     const std::string userDir = o.outDir + "/user";
     std::error_code ec;
-    fs::remove_all(userDir, ec);
+    if (!o.keepUser) fs::remove_all(userDir, ec);
     fs::create_directories(userDir);
     if (o.prepare) o.prepare(userDir);
     const auto startFiles = Files(userDir);
@@ -289,6 +289,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
         int levelId = 0, score = 0;
         std::string board;      // the match-3 level's own save text, when one was being played
         bool menuChecked = false;
+        int session = 0;        // the start that was closed: only a later one restores
     } closed;
 
     for (int session = 1; result.failure.empty(); session++) {
@@ -305,7 +306,8 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
             if (!result.failure.empty() || stopping) throw StopSession{};
             TEkran* in = TEkran::InputScreen;
             // The first menu after a restart: the player's story as it was left.
-            if (closed.pending && !closed.menuChecked && in && MainMenu && in == MainMenu.get() && MainMenu->per == 1 &&
+            if (closed.pending && !closed.menuChecked && closed.session != session && in && MainMenu &&
+                in == MainMenu.get() && MainMenu->per == 1 &&
                 MainMenu->fade == 0) {
                 closed.menuChecked = true;
                 TResumeCheck c{session, closed.where, true, ""};
@@ -327,6 +329,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
                 ActProfile && ActProfile->name == o.profileName) {
                 closed = TClosed{};
                 closed.pending = true;
+                closed.session = session;
                 closed.where = ScreenName(in);
                 if (ActProfile) {
                     closed.levelId = ActProfile->levelId;
@@ -352,6 +355,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
                     });
                 }
             }
+            if (o.everyFrame) o.everyFrame(nav);
             nav.frame();
             // The report grows level by level, so a long run shows how far it is.
             if (nav.levelsWon() != reportedWon) {
@@ -370,7 +374,7 @@ TRunResult RunStory(const TRunOptions& o, TKindPlayers players) {
         };
         // A resumed match-3 board must stand exactly as it was closed.
         nav.onLevelScreenReady = [&](int kind) {
-            if (!closed.pending || closed.board.empty()) return;
+            if (!closed.pending || closed.board.empty() || closed.session == session) return;
             TResumeCheck c{session, closed.where + ", the board", true, ""};
             if (kind != ScreenMatch3 || !MainGame || !MainGame->level) {
                 c.ok = false;

@@ -42,6 +42,11 @@ struct TRunOptions {
     // Fills the fresh per-user folder before the first start (a prepared
     // profile); what it writes is kept in the replay.
     std::function<void(const std::string& userDir)> prepare;
+    // Go on in the per-user folder a run before left (as a player starting
+    // the game again does) instead of beginning with an empty one.
+    bool keepUser = false;
+    // Called every frame before the player acts (extra input of a harness).
+    std::function<void(TNavigator&)> everyFrame;
     // Frames from..to of each start kept as pictures in watchDir (replays).
     std::string watchDir;
     int watchFrom = 0, watchTo = -1;
