@@ -150,34 +150,39 @@ static void opened(const char* path, int flags, int fd) {
     die_if(fd, "open");
 }
 
-int open(const char* path, int flags, ...) {
-    static int (*real)(const char*, int, ...) = 0;
-    if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = (mode_t)va_arg(ap, int);
-        va_end(ap);
-    }
-    int fd = real(path, flags, mode);
+typedef int (*open_fn)(const char*, int, ...);
+
+/* Both names of open go through here: the real call, then the record. */
+static int open_through(open_fn* real, const char* name, const char* path, int flags, mode_t mode) {
+    if (!*real) *real = (open_fn)dlsym(RTLD_NEXT, name);
+    int fd = (*real)(path, flags, mode);
     opened(path, flags, fd);
     return fd;
 }
 
-int open64(const char* path, int flags, ...) {
-    static int (*real)(const char*, int, ...) = 0;
-    if (!real) real = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open64");
+/* The mode argument is there only when a file may be made. */
+#define OPEN_MODE(flags, mode)                \
+    do {                                      \
+        if ((flags) & (O_CREAT | O_TMPFILE)) { \
+            va_list ap;                       \
+            va_start(ap, flags);              \
+            mode = (mode_t)va_arg(ap, int);   \
+            va_end(ap);                       \
+        }                                     \
+    } while (0)
+
+int open(const char* path, int flags, ...) {
+    static open_fn real = 0;
     mode_t mode = 0;
-    if (flags & (O_CREAT | O_TMPFILE)) {
-        va_list ap;
-        va_start(ap, flags);
-        mode = (mode_t)va_arg(ap, int);
-        va_end(ap);
-    }
-    int fd = real(path, flags, mode);
-    opened(path, flags, fd);
-    return fd;
+    OPEN_MODE(flags, mode);
+    return open_through(&real, "open", path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+    static open_fn real = 0;
+    mode_t mode = 0;
+    OPEN_MODE(flags, mode);
+    return open_through(&real, "open64", path, flags, mode);
 }
 
 ssize_t write(int fd, const void* buf, size_t n) {

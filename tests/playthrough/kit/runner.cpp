@@ -1,5 +1,7 @@
 #include "runner.h"
 
+#include "start_check.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -107,17 +109,6 @@ struct TSession {
     int frames = 0;
     std::map<std::string, uint64_t> files;   // what it left in the per-user folder
 };
-
-// Everything the program made, dropped, so the next start is a fresh process.
-void EndProgram() {
-    ResetProgramState();
-    for (const auto& t : std::vector<std::shared_ptr<TDeltaTime>>(DeltaTimers())) t->Destroy();
-    DeltaTime.reset();
-    Mouse.reset();
-    GlobalSnd.reset();
-    PointImage.reset();
-    plat::ShutdownBackend();
-}
 
 // One start of the program, to its end: its own exit, or `perFrame` (or the
 // stop frame of a replay) throwing StopSession.

@@ -28,6 +28,16 @@ struct Stop {};
 
 }  // namespace
 
+void EndProgram() {
+    ResetProgramState();
+    for (const auto& t : std::vector<std::shared_ptr<TDeltaTime>>(DeltaTimers())) t->Destroy();
+    DeltaTime.reset();
+    Mouse.reset();
+    GlobalSnd.reset();
+    PointImage.reset();
+    plat::ShutdownBackend();
+}
+
 TStartCheck CheckStart(const std::string& userDir) {
     TStartCheck r;
     hl::Options ho;
@@ -102,13 +112,7 @@ TStartCheck CheckStart(const std::string& userDir) {
             bad = true;
         }
     }
-    ResetProgramState();
-    for (const auto& t : std::vector<std::shared_ptr<TDeltaTime>>(DeltaTimers())) t->Destroy();
-    DeltaTime.reset();
-    Mouse.reset();
-    GlobalSnd.reset();
-    PointImage.reset();
-    plat::ShutdownBackend();
+    EndProgram();
     r.ok = !bad;
     return r;
 }

@@ -22,4 +22,8 @@ struct TStartCheck {
 // start, or no main menu.
 TStartCheck CheckStart(const std::string& userDir);
 
+// Everything the program made, dropped, so the next start in this process is
+// like a fresh one.
+void EndProgram();
+
 }  // namespace playthrough
