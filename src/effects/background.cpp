@@ -463,20 +463,29 @@ void TBackSmoke::draw() {
 // ---------------------------------------------------------------- the singletons
 
 namespace {
-std::shared_ptr<TBackgroundPlain> gTown1;
-std::shared_ptr<TBackgroundPlain> gPraire;
-std::shared_ptr<TBackgroundPlain> gTown2;
-std::shared_ptr<TBackgroundTrain> gTrain;
-std::shared_ptr<TBackgroundPlain> gTown3;
-std::shared_ptr<TBackgroundForest> gForest;
+// Each backdrop holds several full-screen pictures (4 MiB each, decoded and
+// on the GPU side), and the story moves through the regions in order: only
+// the one asked for last is kept for the next level; the others live while a
+// screen holds them, so a region left behind is freed instead of all six
+// piling up over a session.
+std::weak_ptr<TBackgroundPlain> gTown1;
+std::weak_ptr<TBackgroundPlain> gPraire;
+std::weak_ptr<TBackgroundPlain> gTown2;
+std::weak_ptr<TBackgroundTrain> gTrain;
+std::weak_ptr<TBackgroundPlain> gTown3;
+std::weak_ptr<TBackgroundForest> gForest;
+TBackgroundPtr gLastAsked;
 
 template <class T, class... Args>
-std::shared_ptr<T> GetOrMake(std::shared_ptr<T>& slot, Args&&... args) {
-    if (!slot) {
-        slot = std::make_shared<T>(std::forward<Args>(args)...);
-        slot->Setup();
+std::shared_ptr<T> GetOrMake(std::weak_ptr<T>& slot, Args&&... args) {
+    std::shared_ptr<T> b = slot.lock();
+    if (!b) {
+        b = std::make_shared<T>(std::forward<Args>(args)...);
+        b->Setup();
+        slot = b;
     }
-    return slot;
+    gLastAsked = b;
+    return b;
 }
 }  // namespace
 
@@ -505,6 +514,7 @@ TBackgroundPtr GetBackgroundForLevel(int32_t levelId) {
 }
 
 void ResetBackgrounds() {
+    gLastAsked.reset();
     gTown1.reset();
     gPraire.reset();
     gTown2.reset();

@@ -191,7 +191,8 @@ extern std::vector<TBackWaterPtr> ForestWaterDrops;
 struct TWaterSpout { float sx, sy, ex, ey; };
 extern std::array<TWaterSpout, 10> WaterSpouts;
 
-// Get-or-create, one object per kind for the whole run.
+// Get-or-create: one object per kind while anything holds it. The kind asked
+// for last stays made; a kind nobody holds any more is made again when asked.
 std::shared_ptr<TBackgroundPlain> GetTown1Background();
 std::shared_ptr<TBackgroundPlain> GetPraireBackground();
 std::shared_ptr<TBackgroundPlain> GetTown2Background();

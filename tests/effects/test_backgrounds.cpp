@@ -1,4 +1,4 @@
-// Backdrops: one object per kind, the entry zoom, the train's drive, clouds,
+// Backdrops: one object per kind, regions left behind freed, the entry zoom, the train's drive, clouds,
 // the forest's smoke and waterfall, and the map's fly-in pictures.
 #include <algorithm>
 #include <cmath>
@@ -65,6 +65,27 @@ TEST_F(BackgroundsTest, EachKindIsMadeOnceAndLevelsPickTheirKind) {
     std::set<TBackground*> kinds;
     for (const Case& c : cases) kinds.insert(c.kind.get());
     EXPECT_EQ(kinds.size(), 6u);
+}
+
+TEST_F(BackgroundsTest, ARegionLeftBehindIsFreedTheCurrentOneKept) {
+    std::weak_ptr<TBackground> town = GetBackgroundForLevel(5);
+    // Nobody holds it, but it is the one asked for last: the next level of
+    // the same region finds it made.
+    ASSERT_FALSE(town.expired());
+    EXPECT_EQ(GetBackgroundForLevel(6), town.lock());
+    // The story rides on to the prairie: the town's pictures go.
+    std::weak_ptr<TBackground> prairie = GetBackgroundForLevel(8);
+    EXPECT_TRUE(town.expired());
+    EXPECT_FALSE(prairie.expired());
+    // A backdrop a screen still holds stays the same object.
+    TBackgroundPtr held = GetBackgroundForLevel(30);
+    GetBackgroundForLevel(40);
+    EXPECT_EQ(GetBackgroundForLevel(28), held);
+    EXPECT_TRUE(prairie.expired());
+    // Asked for again, a freed region is made afresh.
+    std::weak_ptr<TBackground> again = GetBackgroundForLevel(1);
+    EXPECT_FALSE(again.expired());
+    EXPECT_TRUE(town.expired());
 }
 
 TEST_F(BackgroundsTest, EntryZoomReachesRestAfter120FramesEasingOut) {
