@@ -212,9 +212,11 @@ TEST_F(NewspaperTest, TheOpeningPaperGrowsThenContinueStartsLevelOne) {
 
     int fadeInEnded = -1, fullAt = -1;
     float perDuringFadeIn = 0;
+    TBackgroundPtr shownOver;
     EveryFrame(
         [&] {
             auto& n = *Newspaper;
+            shownOver = n.backGround;
             if (fadeInEnded < 0 && n.fade > 0) perDuringFadeIn = std::max(perDuringFadeIn, n.per);
             if (fadeInEnded < 0 && n.fade == 0) fadeInEnded = hl::FramesPresented();
             if (fullAt < 0 && n.per == 1) {
@@ -233,7 +235,9 @@ TEST_F(NewspaperTest, TheOpeningPaperGrowsThenContinueStartsLevelOne) {
     EXPECT_NEAR(fullAt - fadeInEnded, 100, 2);
     EXPECT_EQ(SoundsPlayed("newspaper"), 1);
     EXPECT_EQ(SoundsPlayed("map"), 1) << "once, when the page is whole";
-    EXPECT_EQ(Newspaper->backGround, GetTown1Background());
+    EXPECT_EQ(shownOver, GetTown1Background());
+    EXPECT_FALSE(Newspaper->backGround) << "let go with the page once left";
+    EXPECT_FALSE(Newspaper->tresc);
     EXPECT_EQ(Newspaper->GetElementByName("Continue2")->visible, 0);
     EXPECT_EQ(profile->levelId, 1);
     EXPECT_EQ(ScreenId, ScreenHiddenObject) << "level 1 is the sheriff's office";
@@ -264,8 +268,10 @@ TEST_F(NewspaperTest, WinningTheLastLevelShowsTheClosingPaperTheCreditsThenTheMe
 
     int phase = 0, busyUntil = 0;
     bool creditsWhole = false, menuBehindCredits = false;
+    TBackgroundPtr paperOver;
     EveryFrame(
         [&] {
+            if (phase == 1 && Newspaper->backGround) paperOver = Newspaper->backGround;
             if (phase == 0 && GnomeGame->Level && GnomeGame->State == GGS_Fight && hl::FramesPresented() >= busyUntil) {
                 for (const auto& b : GnomeGame->Level->Gnomes())
                     if (b->state == GnomeOut) {
@@ -310,7 +316,7 @@ TEST_F(NewspaperTest, WinningTheLastLevelShowsTheClosingPaperTheCreditsThenTheMe
     EXPECT_FALSE(menuBehindCredits) << "at the story end the credits stand over black";
     EXPECT_EQ(Credits->alpha, 0);
     EXPECT_EQ(Newspaper->OutToOutro, 0) << "used once";
-    EXPECT_EQ(Newspaper->backGround, GetForestBackground());
+    EXPECT_EQ(paperOver, GetForestBackground());
     EXPECT_EQ(profile->actScreen, 0);
     bool saved = false;
     for (const auto& e : fs::recursive_directory_iterator(UserDir + "/Profiles"))

@@ -177,6 +177,10 @@ int32_t TNewspaper::mainloop() {
         const bool click = !hasButtons && Mouse && Mouse->leftReleased;
         if (isButtonClicked("continue") || isButtonClicked("continue2") || key || click) dFade = 1;
     });
+    // Two visits a story, far apart: the page and the backdrop (full-screen
+    // pictures) are not kept in between.
+    backGround.reset();
+    tresc = nullptr;
     if (!ActProfile) return ScreenMainMenu;
     if (OutToOutro != 0) {
         OutToOutro = 0;
