@@ -24,6 +24,13 @@ int32_t Int(const TRCMFile& f, const std::string& key, int32_t index = 0) {
     return TruncToInt(f.getFloat(key, index));
 }
 
+// A place or size in the scene: a file can ask for anything, so it is kept
+// where centring and saving it back cannot overflow (far off any screen).
+int32_t Coord(const TRCMFile& f, const std::string& key, int32_t index) {
+    constexpr int32_t kFar = 1 << 20;
+    return std::clamp(Int(f, key, index), -kFar, kFar);
+}
+
 int32_t Count(const TRCMFile& f, const std::string& key, int32_t most) {
     const int32_t n = Int(f, key);
     if (n > most) Log(key + " asks for " + std::to_string(n) + "; only " + std::to_string(most) + " are read");
@@ -245,10 +252,10 @@ THiddenObjectLevelPtr LoadHiddenObjectLevel(const std::string& path) {
         std::vector<std::string> lightProblems;
         light->img = LoadScenePicture(DataRoot + light->url, lightProblems);
         for (const auto& p : lightProblems) Log(p);
-        light->hx = Int(*f, key + "handle", 0);
-        light->hy = Int(*f, key + "handle", 1);
-        light->x = Int(*f, key + "position", 0);
-        light->y = Int(*f, key + "position", 1);
+        light->hx = Coord(*f, key + "handle", 0);
+        light->hy = Coord(*f, key + "handle", 1);
+        light->x = Coord(*f, key + "position", 0);
+        light->y = Coord(*f, key + "position", 1);
         light->speed = f->getFloat(key + "speed");
         if (light->speed == 0) light->speed = 0.01f;
         level->lights.push_back(light);
@@ -266,15 +273,15 @@ THiddenObjectLevelPtr LoadHiddenObjectLevel(const std::string& path) {
         auto o = std::make_shared<THO>();
         o->imgName = f->getString(key + "img");
         o->img = LoadScenePicture(DataRoot + level->prefix + o->imgName + ".png", problems);
-        o->x = Int(*f, key + "dim", 0);
-        o->y = Int(*f, key + "dim", 1);
-        o->w = Int(*f, key + "dim", 2);
-        o->h = Int(*f, key + "dim", 3);
+        o->x = Coord(*f, key + "dim", 0);
+        o->y = Coord(*f, key + "dim", 1);
+        o->w = Coord(*f, key + "dim", 2);
+        o->h = Coord(*f, key + "dim", 3);
         o->boxOnOver = Int(*f, key + "boxOnOver");
         if (f->getFloat(key + "rotate", 0) != 0) {
             o->RotationSize = f->getFloat(key + "rotate", 0);
-            o->RotationHandleX = Int(*f, key + "rotate", 1);
-            o->RotationHandleY = Int(*f, key + "rotate", 2);
+            o->RotationHandleX = Coord(*f, key + "rotate", 1);
+            o->RotationHandleY = Coord(*f, key + "rotate", 2);
             o->RotationSpeed = f->getFloat(key + "rotate", 3);
         }
         o->ind = n;

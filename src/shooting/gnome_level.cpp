@@ -52,6 +52,12 @@ int32_t Int(const TRCMFile& f, const std::string& path, int index = 0) {
     return TruncToInt(f.getFloat(path, index));
 }
 
+// Counters and frame numbers go up by one a frame or a bandit; a file can
+// ask for anything, so they start where adding cannot overflow.
+int32_t Counter(const TRCMFile& f, const std::string& path, int index = 0) {
+    return std::clamp(Int(f, path, index), 0, 1 << 28);
+}
+
 bool HasGroup(const TRCMFile& f, const std::string& groupPath) {
     return f.getGroup(SplitString(groupPath + "::-", "::")) != nullptr;
 }
@@ -245,17 +251,17 @@ bool TGnomeLevel::ReadFromText(const std::string& text, std::string& problem) {
         return false;
     }
     const std::string s = "level::settings::";
-    GnomeCicleMin = std::max(0, Int(f, s + "gnomeSpeed", 0));
-    GnomeCicleMax = std::max(0, Int(f, s + "gnomeSpeed", 1));
+    GnomeCicleMin = Counter(f, s + "gnomeSpeed", 0);
+    GnomeCicleMax = Counter(f, s + "gnomeSpeed", 1);
     if (GnomeCicleMin > GnomeCicleMax) std::swap(GnomeCicleMin, GnomeCicleMax);
-    GnomesAtStart = Int(f, s + "gnomesAtStart");
-    GnomesShowed = Int(f, s + "gnomesShowed");
-    GnomesLeft = Int(f, s + "gnomesLeft");
-    GnomesHit = Int(f, s + "gnomesHit");
-    GnomesMissed = Int(f, s + "gnomesMissed");
-    Cicle = Int(f, s + "cicle");
-    Shots = Int(f, s + "shots");
-    Score = Int(f, s + "Score");
+    GnomesAtStart = Counter(f, s + "gnomesAtStart");
+    GnomesShowed = Counter(f, s + "gnomesShowed");
+    GnomesLeft = std::min(Int(f, s + "gnomesLeft"), 1 << 28);   // below 1 the fight is refused, and says so
+    GnomesHit = Counter(f, s + "gnomesHit");
+    GnomesMissed = Counter(f, s + "gnomesMissed");
+    Cicle = Counter(f, s + "cicle");
+    Shots = Counter(f, s + "shots");
+    Score = Counter(f, s + "Score");
 
     const int32_t count = Int(f, "level::layers::i");
     if (count < 1 || count > kMaxGnomeLayers) {

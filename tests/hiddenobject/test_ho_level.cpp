@@ -257,6 +257,28 @@ TEST_F(HOLevelTest, ObjectsAreHitOnTheirPixelsOrTheirBox) {
     plat::ResetDrawState();
 }
 
+TEST_F(HOLevelTest, PlacesFarOffAreKeptWhereCentringAndSavingCannotOverflow) {
+    std::vector<Obj> objs(2);
+    objs[0].toFind = 1;
+    objs[0].dim = "2147483647, -2147483648, 2147483647, 2147483647";
+    objs[1].toFind = 1;
+    objs[1].dim = "-9e15, 9e15, -2147483648, 40";
+    auto level = Scene(objs);
+    ASSERT_EQ(level->allObjects.size(), 2u);
+    const int32_t far = 1 << 20;
+    for (const auto& o : level->allObjects) {
+        for (int32_t v : {o->w, o->h}) EXPECT_LE(std::abs(v), far);
+        // The centre: the clamped corner plus half the size.
+        for (int32_t v : {o->x, o->y}) EXPECT_LE(std::abs(v), far + far / 2);
+    }
+    EXPECT_EQ(level->allObjects[0]->w, far);
+    EXPECT_EQ(level->allObjects[0]->x, far + far / 2);
+    // The scene in progress is written (places back to corners) and read back.
+    const std::string saved = dir.file("CurrentLevel.lvl");
+    ASSERT_TRUE(SaveHiddenObjectLevel(*level, saved));
+    EXPECT_TRUE(RestoreHiddenObjectProgress(*Scene(objs), saved));
+}
+
 TEST_F(HOLevelTest, ABrokenSceneSaysWhatIsWrong) {
     std::vector<Obj> good(12);
     for (auto& o : good) o.toFind = 1;

@@ -328,6 +328,34 @@ TEST_F(GunfightTest, AppearancesAreCountedUntilNoneIsLeftThenTheFightIsWon) {
     EXPECT_EQ(won, 1);
 }
 
+TEST_F(GunfightTest, CountersFromTheFileStartWhereCountingCannotOverflow) {
+    TGnomeLevel lvl;
+    std::string why;
+    ASSERT_TRUE(lvl.ReadFromText(FightWith({{"gnomeSpeed = 10, 20", "gnomeSpeed = 2147483647, -5"},
+                                            {"gnomesShowed = 0", "gnomesShowed = 2147483647"},
+                                            {"gnomesLeft = 4", "gnomesLeft = 9e12"},
+                                            {"gnomesHit = 0", "gnomesHit = 2147483647"},
+                                            {"gnomesMissed = 0", "gnomesMissed = -2147483648"},
+                                            {"cicle = 0", "cicle = 2147483647"},
+                                            {"shots = 0", "shots = 2147483647"}}),
+                                 why))
+        << why;
+    const int32_t most = 1 << 28;
+    for (int32_t v : {lvl.GnomeCicleMin, lvl.GnomeCicleMax, lvl.GnomesShowed, lvl.GnomesLeft, lvl.GnomesHit,
+                      lvl.GnomesMissed, lvl.Cicle, lvl.Shots}) {
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, most);
+    }
+    EXPECT_EQ(lvl.GnomeCicleMin, 0);
+    EXPECT_EQ(lvl.GnomeCicleMax, most);
+    // The fight goes on counting from there.
+    lvl.Init();
+    EXPECT_GE(lvl.NextShow, lvl.Cicle);
+    lvl.ShowNext();
+    EXPECT_EQ(lvl.GnomesShowed, most + 1);
+    EXPECT_EQ(lvl.GnomesLeft, most - 1);
+}
+
 // A bandit's life at 60 fps: 20 frames coming out, out for 100 frames firing
 // once at 85, 20 frames going back (counted as missed), then hidden again.
 TEST_F(GunfightTest, AnUnhitBanditFiresOnceThenGoesBack) {
