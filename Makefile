@@ -80,7 +80,7 @@ fuzz: deps
 	  dict=fuzz/rcm.dict; [ $$t = image ] && dict=; [ $$t = guiscript ] && dict=fuzz/guiscript.dict; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
-	  SDL_AUDIODRIVER=dummy $(FUZZ_BUILD)/fuzz_$$t $${dict:+-dict=$$dict} -max_total_time=$(FUZZ_SECONDS) \
+	  SDL_AUDIODRIVER=dummy UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 $(FUZZ_BUILD)/fuzz_$$t $${dict:+-dict=$$dict} -max_total_time=$(FUZZ_SECONDS) \
 	    -max_len=65536 -timeout=10 -close_fd_mask=2 -print_final_stats=1 \
 	    $(FUZZ_BUILD)/corpus/$$t tests/fuzz/$$t || exit 1; \
 	done
