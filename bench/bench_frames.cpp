@@ -147,18 +147,13 @@ void Match3BusyFrames(benchmark::State& state, bool rasterise) {
     int quietFrames = 0;
     bool failed = false;
     for (auto _ : state) {
-        if (BoardQuiet(*MainGame) && ++quietFrames > 3) {
+        const bool over = MainGame->GameState != GS_Playing;
+        if (over || (BoardQuiet(*MainGame) && ++quietFrames > 3)) {
+            // The next chain; when the level is won, lost or stuck, the
+            // same board again from the start.
             state.PauseTiming();
             quietFrames = 0;
-            if (MainGame->GameState != GS_Playing || !ReleaseLongChain()) {
-                // Won, lost or stuck: the same board again from the start.
-                if (!StartBusyLevel() || !ReleaseLongChain()) failed = true;
-            }
-            state.ResumeTiming();
-            if (failed) break;
-        } else if (MainGame->GameState != GS_Playing) {
-            state.PauseTiming();
-            failed = !StartBusyLevel() || !ReleaseLongChain();
+            failed = !(!over && ReleaseLongChain()) && !(StartBusyLevel() && ReleaseLongChain());
             state.ResumeTiming();
             if (failed) break;
         }
