@@ -102,6 +102,7 @@ protected:
         profile->levelId = 3;
     }
     void SetUpScreens() override {
+        DrawOnlyWhenLookedAt();
         MainGame->Setup();
         MapScreen->Setup();
         M3Summary->Setup();

@@ -5,6 +5,7 @@
 // helpers those tests share.
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 
 #include "app/tips_wiring.h"
@@ -57,6 +58,13 @@ protected:
     // The set-up of the screens the test plays on (their queued pictures
     // load right after).
     virtual void SetUpScreens() = 0;
+
+    // For tests that watch what the game does and never its picture: drawing
+    // is nearly all of a headless frame's cost, so only every n-th frame is
+    // drawn, unless frames are kept for looking at (then every one is).
+    static void DrawOnlyWhenLookedAt(int n = 16) {
+        hl::DrawEvery(std::getenv("DUSTRIDER_FRAMES") ? 1 : n);
+    }
 
     TempDir dir;
     std::shared_ptr<TProfile> profile;

@@ -19,6 +19,7 @@ namespace {
 class GunfightPlayerTest : public PlayScreenTest {
 protected:
     void SetUpScreens() override {
+        DrawOnlyWhenLookedAt();
         GMSummary->Setup();
         GnomeGame->Setup();
         LoadCaptionImages();

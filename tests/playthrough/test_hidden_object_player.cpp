@@ -19,6 +19,7 @@ namespace {
 class HiddenObjectPlayerTest : public PlayScreenTest {
 protected:
     void SetUpScreens() override {
+        DrawOnlyWhenLookedAt();
         MapScreen->Setup();
         HOGame->setup();
     }

@@ -49,6 +49,7 @@ protected:
     // playthrough keeps the game's own 60 a second).
     Match3PlayerTest() : PlayScreenTest(33, true) {}
     void SetUpScreens() override {
+        DrawOnlyWhenLookedAt();
         MainGame->Setup();
         MapScreen->Setup();
         M3Summary->Setup();

@@ -26,11 +26,13 @@ TKindPlayers AllPlayers() {
 class PlaythroughTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(fs::exists("game/data")) << "run from the build folder"; }
-    // A small screen and 30 frames a second keep the runs short.
+    // A small screen, 30 frames a second and few frames drawn keep the runs
+    // short: nothing here looks at the picture.
     TRunOptions Options(const std::string& name) {
         TRunOptions o;
         o.outDir = dir_.str() + "/" + name;
         o.keepPictures = false;
+        o.drawEvery = 16;
         o.frameMs = 1000.0 / 30.0;
         o.desktopW = 800;
         o.desktopH = 600;
