@@ -53,6 +53,17 @@ inline std::string SolidPng(const TempDir& dir, const std::string& name, int w, 
     return path;
 }
 
+// A whole file as bytes (empty when it cannot be read).
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// A pixel of a frame as r, g, b.
+struct Rgb {
+    int r, g, b;
+};
+
 // Saves the last presented frame as <name>.png when DUSTRIDER_FRAMES names a
 // folder, for looking at the screens by eye.
 inline void KeepFrame(const std::string& name) {

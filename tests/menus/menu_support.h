@@ -34,6 +34,7 @@
 #include "progression/screen/map_screen.h"
 #include "progression/screen/shop_screen.h"
 #include "progression/screen/summary.h"
+#include "actions.h"
 #include "test_support.h"
 #include "ui/elements.h"
 #include "ui/img.h"
@@ -46,12 +47,8 @@ namespace menus_test {
 namespace hl = plat::headless;
 
 // Logical point -> device pixel of the current window.
-inline float DevX(float x) {
-    return (x + CurrentLetterbox.offsetX) * float(plat::DeviceWidth()) / plat::VirtualWidth();
-}
-inline float DevY(float y) {
-    return (y + CurrentLetterbox.offsetY) * float(plat::DeviceHeight()) / plat::VirtualHeight();
-}
+using playthrough::DevX;
+using playthrough::DevY;
 
 // Move, press and release on consecutive frames from frame `at`.
 inline void ClickAt(float x, float y, int at) {
@@ -132,9 +129,6 @@ private:
     std::shared_ptr<bool> armed_;
 };
 
-struct Rgb {
-    int r, g, b;
-};
 inline Rgb Pixel(float lx, float ly) {
     uint32_t p = hl::PresentedPixel(int(DevX(lx)), int(DevY(ly)));
     return {int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255)};

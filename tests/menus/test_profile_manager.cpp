@@ -24,13 +24,6 @@ namespace hl = plat::headless;
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 struct ListFile {
     std::vector<std::string> ids;
     int act = -1;

@@ -33,13 +33,6 @@ namespace hl = plat::headless;
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
@@ -77,7 +70,7 @@ const char* Name(Which w) {
 }
 
 // Level 2 is a match-3 board; the others do not matter here.
-std::string Registry() {
+std::string FiveLevelRegistry() {
     std::string s;
     for (int id = 1; id <= 5; ++id) s += "Level " + std::to_string(id) + "\nMATCH-3\ndata/levels/l2.txt\n";
     return s;
@@ -97,7 +90,7 @@ protected:
         fs::create_directories(UserDir + "/Data");
         fs::create_directories(UserDir + "/Profiles");
         LevelManager = std::make_shared<TLevelManager>();
-        LevelManager->setupFromText(Registry());
+        LevelManager->setupFromText(FiveLevelRegistry());
         M3Game = std::make_shared<TM3Game>();
         M3Game->LoadM3Settings(dir.write("m3/settings.txt", m3test::kSettings));
         M3Game->LoadM3Tiles(dir.write("m3/tiles.txt", m3test::TilesText()), 0, 0);

@@ -26,13 +26,6 @@ namespace hl = plat::headless;
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
-
 // A level that counts how often it was released.
 class CountingLevel : public TLevel {
 public:

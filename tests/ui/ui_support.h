@@ -106,9 +106,6 @@ inline InkSpan InkIn(int y0, int y1, int x0 = 0, int x1 = 1 << 30) {
 }
 
 // The presented pixel as r, g, b.
-struct Rgb {
-    int r, g, b;
-};
 inline Rgb PixelAt(int x, int y) {
     uint32_t p = plat::headless::PresentedPixel(x, y);
     return {int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255)};

@@ -134,11 +134,28 @@ def empty(w, h):
 
 def over(dst, src, opacity=1.0):
     """Source-over of straight-alpha layers (returns a new layer)."""
+    if dst.dtype != np.float32 or src.dtype != np.float32 or dst.shape != src.shape:
+        sa = src[..., 3:4] * opacity
+        da = dst[..., 3:4]
+        oa = sa + da * (1 - sa)
+        rgb = (src[..., :3] * sa + dst[..., :3] * da * (1 - sa)) / np.maximum(oa, 1e-6)
+        return np.concatenate([rgb, oa], axis=-1).astype(np.float32)
+    # The same sums in the same order, written into the result in place:
+    # most of the generators' time goes here.
     sa = src[..., 3:4] * opacity
     da = dst[..., 3:4]
-    oa = sa + da * (1 - sa)
-    rgb = (src[..., :3] * sa + dst[..., :3] * da * (1 - sa)) / np.maximum(oa, 1e-6)
-    return np.concatenate([rgb, oa], axis=-1).astype(np.float32)
+    keep = 1 - sa
+    out = np.empty(dst.shape, np.float32)
+    rgb = out[..., :3]
+    np.multiply(src[..., :3], sa, out=rgb)
+    under = dst[..., :3] * da
+    under *= keep
+    rgb += under
+    oa = out[..., 3:4]
+    np.multiply(da, keep, out=oa)
+    oa += sa
+    rgb /= np.maximum(oa, 1e-6)
+    return out
 
 
 def stack(*layers):

@@ -28,9 +28,14 @@ def blur(a, sigma, edge=False):
             p = np.pad(out, pad, mode="edge" if edge else "constant")
             c = np.cumsum(p, axis=axis, dtype=np.float64)
             n = out.shape[axis]
-            hi = np.take(c, np.arange(2 * r + 1, 2 * r + 1 + n), axis=axis)
-            lo = np.take(c, np.arange(0, n), axis=axis)
-            out = ((hi - lo) / (2 * r + 1)).astype(np.float32)
+            # Windows of the running sum as views, not gathered copies.
+            hi = [slice(None)] * out.ndim
+            lo = [slice(None)] * out.ndim
+            hi[axis] = slice(2 * r + 1, 2 * r + 1 + n)
+            lo[axis] = slice(0, n)
+            d = c[tuple(hi)] - c[tuple(lo)]
+            d /= 2 * r + 1
+            out = d.astype(np.float32)
     return out
 
 
