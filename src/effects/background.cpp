@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "core/globals.h"
 #include "core/mathutil.h"
@@ -143,6 +144,51 @@ void TBackground::Draw() {
     ResetDrawing();
 }
 
+void TBackground::DrawStill() {
+    _DrawBack();
+    _DrawFirstPlan();
+    ResetDrawing();
+}
+
+void TBackground::DrawWithStill(TLayerCache& still, const std::function<void()>& over) {
+    auto whole = [&] {
+        Draw();
+        if (over) over();
+    };
+    const float moving = MovingBottom();
+    if (moving < 0) {
+        still.clear();
+        whole();
+        return;
+    }
+    if (!plat::FrameShown()) {
+        whole();
+        return;
+    }
+    float ox = 0, oy = 0;
+    plat::GetOrigin(ox, oy);
+    int px, py, pw, ph;
+    plat::GetViewport(px, py, pw, ph);
+    // One row more than the clouds reach, for the rounding to device rows.
+    const int split = std::clamp(int(std::ceil(oy + moving)) + 1, py + 1, py + ph);
+    if (split >= py + ph) {
+        still.clear();
+        whole();
+        return;
+    }
+    char key[64];
+    std::snprintf(key, sizeof key, "backdrop %p %d", static_cast<const void*>(this), split);
+    still.draw(key, [&] {
+        DrawStill();
+        if (over) over();
+    });
+    // The rows the clouds pass through are drawn as ever, over the copy;
+    // drawing them is also what moves the clouds on.
+    plat::SetViewport(px, py, pw, split - py);
+    whole();
+    plat::SetViewport(px, py, pw, ph);
+}
+
 void TBackground::CountBeginTime() {
     int32_t now = plat::Millisecs();
     if (now > BeginTime || BeginLifeTime <= 0) per = 1;
@@ -168,6 +214,21 @@ void TBackground::Begin(int32_t ms) {
 void TBackgroundPlain::Setup() {
     SetupBasics("gfx/backgrounds/" + name_ + "-0.jpg", "gfx/backgrounds/" + name_ + "-1.png");
     SetupClouds();
+}
+
+float TBackgroundPlain::MovingBottom() const {
+    if (per < 1) return -1;
+    float bottom = 0;
+    for (const auto& c : SkyClouds) {
+        if (!c || c->n < 0 || c->n >= int32_t(BackdropCloudImages.size())) continue;
+        const plat::Image& im = BackdropCloudImages[size_t(c->n)];
+        if (!im) continue;
+        const float w = float(plat::ImageWidth(im)), h = float(plat::ImageHeight(im));
+        // Centred; a turning cloud reaches as far as its corners.
+        const float half = (c->rSpeed != 0 || c->rot != 0) ? 0.5f * std::hypot(w, h) : 0.5f * h;
+        bottom = std::max(bottom, c->y + half * std::abs(c->s));
+    }
+    return bottom;
 }
 
 // ---------------------------------------------------------------- train

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 
 #include "platform/platform.h"
 #include "ui/img.h"
+#include "ui/layer_cache.h"
 
 class TCloud;
 class TBackWater;
@@ -54,6 +56,17 @@ public:
     virtual void _DrawSandClouds();
     virtual void _DrawFirstPlan();
     virtual void Draw();
+    // Draw() followed by `over` (what the screen lays on top and keeps still,
+    // like its stripes), the same picture; but once the backdrop rests, the
+    // rows below everything moving are one copy of a picture composed once
+    // in `still`, instead of the back and foreground painted anew.
+    void DrawWithStill(TLayerCache& still, const std::function<void()>& over);
+    // The lowest row (logical, before the origin) that anything moving
+    // reaches; negative while all of it may move (the zoom, a kind with more
+    // going on than sky clouds).
+    virtual float MovingBottom() const { return -1; }
+    // The back and foreground as they stand, nothing moving.
+    virtual void DrawStill();
     // The entry progress `per` from the clock (1 once the zoom is over).
     virtual void CountBeginTime();
     // The back and foreground scales eased from their start toward rest.
@@ -72,6 +85,8 @@ public:
     // name: the pictures are gfx/backgrounds/<name>-0.jpg (back) and -1.png.
     explicit TBackgroundPlain(std::string name) : name_(std::move(name)) {}
     virtual void Setup();
+    // Below the sky clouds nothing moves once the zoom is over.
+    float MovingBottom() const override;
 
 private:
     std::string name_;

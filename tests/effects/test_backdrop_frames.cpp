@@ -1,7 +1,12 @@
 // The six backdrops drawn for real on the headless backend with their
 // ambient effects running, one captured frame each in <build>/frames/ for a
 // person to look at; plus a frame of particles and captions over a backdrop.
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/screen_loop.h"
 #include "core/globals.h"
@@ -10,6 +15,7 @@
 #include "effects/particles.h"
 #include "progression/screen/caption.h"
 #include "test_support.h"
+#include "ui/layer_cache.h"
 
 namespace hl = plat::headless;
 namespace fs = std::filesystem;
@@ -103,6 +109,77 @@ TEST_F(BackdropFramesTest, EachBackdropFillsTheWideScreenAndMoves) {
         for (size_t i = 0; i < after.size(); i += 4)
             if (std::abs(int(after[i]) - int(before[i])) > 2) changed++;
         EXPECT_GT(changed, 500u) << "backdrop " << k + 1;
+    }
+}
+
+// At rest, the rows of a town or prairie backdrop below its sky clouds are
+// copied from a picture composed once. Frame after frame (drawn directly,
+// composed, then copied) that must give the very picture of painting it all,
+// in the 1366 x 768 window, and within a shade scaled to a 1920 x 1080
+// screen, where rows fall between device pixels; and it must paint less.
+TEST_F(BackdropFramesTest, ARestingBackdropCopiedBelowItsCloudsIsTheSamePicture) {
+    if (!ContentBuilt()) GTEST_SKIP() << "content not built in " << DataRoot;
+    TBackground::InitUniversal();
+    for (int fullscreen : {0, 1}) {
+        SCOPED_TRACE(fullscreen ? "1920 x 1080" : "1366 x 768");
+        OpenDisplay(fullscreen, 0);
+        auto b = GetBackgroundForLevel(8);
+        b->Begin(1);
+        for (int f = 0; f < 3; f++) RunFrame(b);
+        const float moving = b->MovingBottom();
+        ASSERT_GT(moving, 0) << "the sky clouds reach down somewhere";
+        ASSERT_LT(moving, 500) << "and leave rows below them";
+        // Something the screen keeps still on top of the backdrop.
+        auto over = [] {
+            plat::SetColor(40, 90, 200);
+            plat::SetAlpha(0.5f);
+            plat::DrawRect(100, 300, 700, 300);
+            plat::SetColor(255, 255, 255);
+            plat::SetAlpha(1);
+        };
+        TLayerCache still;
+        for (int f = 0; f < 5; f++) {
+            std::vector<std::pair<float, float>> clouds;
+            for (auto& c : SkyClouds) clouds.emplace_back(c->x, c->rot);
+            FrameDelta = 1;
+            plat::ResetFilledPixels();
+            b->update();
+            b->Draw();
+            over();
+            const uint64_t paintedFill = plat::FilledPixels();
+            FrameFlip();
+            int w = 0, h = 0;
+            const std::vector<uint8_t> painted = hl::PresentedFrame(w, h);
+            for (size_t i = 0; i < clouds.size(); i++) std::tie(SkyClouds[i]->x, SkyClouds[i]->rot) = clouds[i];
+            plat::ResetFilledPixels();
+            b->update();
+            b->DrawWithStill(still, over);
+            const uint64_t stillFill = plat::FilledPixels();
+            FrameFlip();
+            const std::vector<uint8_t> copied = hl::PresentedFrame(w, h);
+            ASSERT_EQ(painted.size(), copied.size());
+            size_t differ = 0;
+            int most = 0;
+            for (size_t i = 0; i < painted.size(); i++) {
+                differ += painted[i] != copied[i];
+                most = std::max(most, std::abs(int(painted[i]) - int(copied[i])));
+            }
+            if (!fullscreen) {
+                EXPECT_EQ(differ, 0u) << "frame " << f;
+            }
+            // Scaled, this software renderer samples a clipped picture a
+            // fraction of a pixel off (a GL one clips without resampling):
+            // a faint shading, never a gap or a seam.
+            EXPECT_LE(most, 24) << "frame " << f << ", " << differ << " bytes differ";
+            if (f >= 2) {
+                EXPECT_TRUE(still.cached()) << "frame " << f;
+                EXPECT_LT(stillFill, paintedFill) << "frame " << f << ": " << stillFill << " vs " << paintedFill;
+            }
+        }
+        // Zooming in again, it is all painted.
+        b->Begin(2000);
+        b->update();
+        EXPECT_LT(b->MovingBottom(), 0);
     }
 }
 

@@ -245,7 +245,9 @@ void TMainGame::prepare() {
 
 int32_t TMainGame::mainLoop() {
     prepare();
-    return runUntilLeft([this] { _controlStep(); });
+    const int32_t left = runUntilLeft([this] { _controlStep(); });
+    stillBack.clear();   // a full-screen picture: not kept while away
+    return left;
 }
 
 void TMainGame::_controlStep() {
@@ -521,12 +523,17 @@ void TMainGame::Control_Cheats() {
 
 void TMainGame::_drawBack() {
     SetDrawDefaults();
-    if (background) {
-        background->update();
-        background->Draw();
+    auto stripes = [this] {
+        SetDrawDefaults();
+        _drawStripes(1);
+    };
+    if (!background) {
+        stripes();
+        return;
     }
+    background->update();
+    background->DrawWithStill(stillBack, stripes);
     SetDrawDefaults();
-    _drawStripes(1);
 }
 
 void TMainGame::_drawGame() {

@@ -18,6 +18,7 @@
 #include "match3/types.h"
 #include "platform/platform.h"
 #include "ui/img.h"
+#include "ui/layer_cache.h"
 #include "ui/screen.h"
 
 class TBackground;
@@ -60,6 +61,7 @@ public:
     int32_t InGameMoves = 0;
     std::shared_ptr<THintPack> ActHint;
     std::shared_ptr<TBackground> background;
+    TLayerCache stillBack;   // the backdrop's resting rows, composed once
     int32_t nextHintTime = 0;
     std::shared_ptr<TParticlePackage> Package;
     float showPer = 0, dShowPer = 0;
