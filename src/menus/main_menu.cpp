@@ -71,8 +71,9 @@ void TLoadingCloud::paint(int r, int g, int b) const {
 
 float TLoadingCloud::reach() const {
     if (n < 0 || size_t(n) >= CloudImages.size()) return 0;
-    const TImgPtr& img = CloudImages[size_t(n)];
-    return 0.5f * s * std::hypot(ImgWidth(img), ImgHeight(img)) + 2;
+    // Bilinear filtering spreads the picture by a pixel, and the band's
+    // quarter-density canvases by four more.
+    return s * (ImgReach(CloudImages[size_t(n)]) + 1) + 6;
 }
 
 // ---------------------------------------------------------------- heroes

@@ -46,6 +46,10 @@ void SetImageHandle(const Image& img, float hx, float hy);
 void MidHandleImage(const Image& img);
 float ImageHandleX(const Image& img);
 float ImageHandleY(const Image& img);
+// How far from its handle frame 0 shows anything (a pixel not fully
+// transparent), in picture pixels, whichever way it is turned: soft round
+// pictures reach far less than their corners. 0 for null or all clear.
+float ImageReach(const Image& img);
 
 // Draw state. Everything is in logical coordinates; the origin is added to
 // every position, then the scale/rotation act around the picture's handle.

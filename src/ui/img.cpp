@@ -1,5 +1,8 @@
 #include "ui/img.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/globals.h"
 #include "core/program_state.h"
 #include "core/strutil.h"
@@ -253,6 +256,11 @@ TImgPtr LoadImgHandled(const std::string& picture, float hx, float hy, int32_t f
 }
 
 float ImgWidth(const TImgPtr& img) { return img ? img->w : 0; }
+float ImgReach(const TImgPtr& img) {
+    if (!img) return 0;
+    if (img->image) return plat::ImageReach(img->image) * img->drawScale;
+    return std::hypot(std::max(img->hx, img->w - img->hx), std::max(img->hy, img->h - img->hy)) * img->drawScale;
+}
 float ImgHeight(const TImgPtr& img) { return img ? img->h : 0; }
 
 void SetImgHandle(const TImgPtr& img, float hx, float hy) {

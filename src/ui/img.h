@@ -98,6 +98,9 @@ TImgPtr LoadImgHandled(const std::string& picture, float hx, float hy, int32_t f
                        int32_t queued = 0, int32_t deferred = 0);
 float ImgWidth(const TImgPtr& img);
 float ImgHeight(const TImgPtr& img);
+// How far from its handle the picture shows anything, however it is turned
+// (its drawing scale included); an atlas part counts its corners.
+float ImgReach(const TImgPtr& img);
 void SetImgHandle(const TImgPtr& img, float hx, float hy);
 void MidHandleImg(const TImgPtr& img);
 void DrawImg(const TImgPtr& img, float x, float y);

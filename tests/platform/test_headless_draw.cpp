@@ -1,5 +1,8 @@
 // The real drawing and input path on the headless backend.
+#include <cmath>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "core/screen_loop.h"
 #include "core/globals.h"
@@ -94,6 +97,31 @@ TEST_F(FrameTest, ProbeIsPixelExact) {
     EXPECT_TRUE(plat::ProbeImage(ring, 100, 100, 0, 130, 100));   // doubled reaches it
     EXPECT_FALSE(plat::ProbeImage(ring, 100, 100, 0, 110, 100));  // hole doubled too
     plat::SetScale(1, 1);
+}
+
+// How far a picture shows anything from its handle: from the pixels that
+// are not fully transparent, whichever way it turns.
+TEST_F(FrameTest, APictureReachesAsFarAsItsFarthestVisiblePixel) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> shown;   // pixels with alpha; the rest clear
+        bool opaque;
+        float reach;
+    } cases[] = {
+        {"nothing shows", {}, false, 0},
+        {"one pixel by the handle", {{4, 3}}, false, std::hypot(1.f, 1.f)},
+        {"the far corner pixel", {{4, 3}, {9, 5}}, false, std::hypot(5.f, 3.f)},
+        {"a row's two ends", {{0, 2}, {9, 2}}, false, std::hypot(5.f, 1.f)},
+        {"opaque", {}, true, std::hypot(5.f, 3.f)},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> px(10 * 6 * 4, c.opaque ? 255 : 0);
+        for (auto [x, y] : c.shown) px[size_t(y * 10 + x) * 4 + 3] = 1;
+        auto img = plat::CreateImage(10, 6, px);
+        plat::MidHandleImage(img);
+        EXPECT_NEAR(plat::ImageReach(img), c.reach, 1e-4) << c.what;
+    }
+    EXPECT_EQ(plat::ImageReach(nullptr), 0);
 }
 
 TEST_F(FrameTest, ScriptedClickArrivesInItsFrame) {

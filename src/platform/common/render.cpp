@@ -477,6 +477,33 @@ void MidHandleImage(const Image& img) {
 float ImageHandleX(const Image& img) { return img ? img->hx : 0; }
 float ImageHandleY(const Image& img) { return img ? img->hy : 0; }
 
+float ImageReach(const Image& img) {
+    if (!img) return 0;
+    const ImageData& own = img->source ? *img->source : *img;
+    const int w = img->frameW, h = img->frameH;
+    // The farther corner of a pixel span from the handle.
+    auto far = [&](int x0, int x1, int y) {
+        const float dx = std::max(std::abs(float(x0) - img->hx), std::abs(float(x1 + 1) - img->hx));
+        const float dy = std::max(std::abs(float(y) - img->hy), std::abs(float(y + 1) - img->hy));
+        return std::hypot(dx, dy);
+    };
+    // No mask: every pixel may show.
+    if (own.opaque || own.alpha.empty())
+        return w > 0 && h > 0 ? std::max(far(0, w - 1, 0), far(0, w - 1, h - 1)) : 0;
+    float reach = 0;
+    for (int y = 0; y < h && y < own.height; y++) {
+        const size_t row = size_t(y) * size_t(own.width);
+        int x0 = -1, x1 = -1;
+        for (int x = 0; x < w && x < own.width; x++)
+            if (own.covers(row + size_t(x))) {
+                if (x0 < 0) x0 = x;
+                x1 = x;
+            }
+        if (x0 >= 0) reach = std::max(reach, far(x0, x1, y));
+    }
+    return reach;
+}
+
 static void FrameOrigin(const ImageData& im, int frame, float& fx, float& fy) {
     int perRow = std::max(1, im.width / std::max(1, im.frameW));
     frame = std::clamp(frame, 0, std::max(0, im.frames - 1));
