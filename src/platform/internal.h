@@ -20,6 +20,9 @@ struct ImageData {
     int frames = 1;
     float hx = 0, hy = 0;
     int flags = IMG_DEFAULT;
+    // ImageReach for the handle it was worked out from (-1: not yet); asked
+    // every frame for every sand cloud, it must not scan the mask each time.
+    float reach = -1, reachHx = 0, reachHy = 0;
     // Which pixels are not fully transparent, one bit each, row by row: all
     // the probe asks, at an eighth of a byte mask's memory.
     std::vector<uint64_t> alpha;

@@ -122,6 +122,14 @@ TEST_F(FrameTest, APictureReachesAsFarAsItsFarthestVisiblePixel) {
         EXPECT_NEAR(plat::ImageReach(img), c.reach, 1e-4) << c.what;
     }
     EXPECT_EQ(plat::ImageReach(nullptr), 0);
+    // Worked out once, and again when the handle moves.
+    std::vector<uint8_t> px(10 * 6 * 4, 0);
+    px[size_t(5 * 10 + 9) * 4 + 3] = 255;
+    auto img = plat::CreateImage(10, 6, px);
+    plat::SetImageHandle(img, 0, 0);
+    EXPECT_NEAR(plat::ImageReach(img), std::hypot(10.f, 6.f), 1e-4);
+    plat::MidHandleImage(img);
+    EXPECT_NEAR(plat::ImageReach(img), std::hypot(5.f, 3.f), 1e-4);
 }
 
 TEST_F(FrameTest, ScriptedClickArrivesInItsFrame) {

@@ -204,6 +204,16 @@ bool SoftwareRenderer(SDL_Renderer* r) {
 
 // `opaqueTex`: every texel has full alpha, so a fully opaque draw of it with
 // ordinary blending may be a plain copy, which is far cheaper in software.
+// A texture's filtering is its own, not part of a queued copy: drawing
+// queued with the old one is sent before it changes.
+void SetSmoothing(SDL_Renderer* r, SDL_Texture* tex, bool smooth) {
+    SDL_ScaleMode now = SDL_ScaleModeLinear;
+    const SDL_ScaleMode want = smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if (SDL_GetTextureScaleMode(tex, &now) == 0 && now == want) return;
+    SDL_RenderFlush(r);
+    SDL_SetTextureScaleMode(tex, want);
+}
+
 void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float u1, float v1,
               bool opaqueTex = false) {
     SDL_Renderer* r = B().renderer();
@@ -249,6 +259,11 @@ void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float
         int flip = SDL_FLIP_NONE;
         if ((p[1].x < p[0].x) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
         if ((p[2].y < p[1].y) != (v1 < v0)) flip |= SDL_FLIP_VERTICAL;
+        // Copied pixel for pixel, a picture reads the same texels smoothed or
+        // not, and a software GL renderer samples unsmoothed far cheaper.
+        const bool exact = dst.w == float(src.w) && dst.h == float(src.h) && dst.x == std::floor(dst.x) &&
+                           dst.y == std::floor(dst.y);
+        SetSmoothing(r, tex, !exact);
         SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(tex, col.a);
         SDL_RenderCopyExF(r, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
@@ -279,6 +294,7 @@ void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float
             if ((v1 < v0) != (cross < 0)) flip |= SDL_FLIP_VERTICAL;
             const double angle = std::atan2(double(a.y), double(a.x)) * 180.0 / M_PI;
             const SDL_FRect dst{c.x - w / 2, c.y - h / 2, w, h};
+            SetSmoothing(r, tex, true);
             SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
             SDL_SetTextureAlphaMod(tex, col.a);
             SDL_RenderCopyExF(r, tex, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
@@ -296,6 +312,7 @@ void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float
         CountFill(SDL_FRect{x0, y0, x1 - x0, y1 - y0});
     }
     if (tex) {
+        SetSmoothing(r, tex, true);
         SDL_SetTextureColorMod(tex, 255, 255, 255);
         SDL_SetTextureAlphaMod(tex, 255);
     }
@@ -477,8 +494,7 @@ void MidHandleImage(const Image& img) {
 float ImageHandleX(const Image& img) { return img ? img->hx : 0; }
 float ImageHandleY(const Image& img) { return img ? img->hy : 0; }
 
-float ImageReach(const Image& img) {
-    if (!img) return 0;
+static float WorkOutReach(const ImageData* img) {
     const ImageData& own = img->source ? *img->source : *img;
     const int w = img->frameW, h = img->frameH;
     // The farther corner of a pixel span from the handle.
@@ -502,6 +518,16 @@ float ImageReach(const Image& img) {
         if (x0 >= 0) reach = std::max(reach, far(x0, x1, y));
     }
     return reach;
+}
+
+float ImageReach(const Image& img) {
+    if (!img) return 0;
+    if (img->reach < 0 || img->reachHx != img->hx || img->reachHy != img->hy) {
+        img->reach = WorkOutReach(img.get());
+        img->reachHx = img->hx;
+        img->reachHy = img->hy;
+    }
+    return img->reach;
 }
 
 static void FrameOrigin(const ImageData& im, int frame, float& fx, float& fy) {
@@ -571,8 +597,12 @@ void DrawTriangles(const Image& img, const std::vector<Vertex>& verts) {
         v[i].tex_coord = SDL_FPoint{s.u, s.v};
     }
     FlushClear();
-    if (tex) SDL_SetTextureBlendMode(tex, SdlBlend(S.blend));
-    else SDL_SetRenderDrawBlendMode(r, SdlBlend(S.blend));
+    if (tex) {
+        SetSmoothing(r, tex, true);
+        SDL_SetTextureBlendMode(tex, SdlBlend(S.blend));
+    } else {
+        SDL_SetRenderDrawBlendMode(r, SdlBlend(S.blend));
+    }
     ApplyClip();
     SDL_RenderGeometry(r, tex, v.data(), int(v.size()), nullptr, 0);
 }
