@@ -1,10 +1,13 @@
 // The possible-chain search on full boards: the unlimited search the hint
-// runs (every piece one kind, so the search walks the whole board), and the
-// no-moves check on a board where no chain exists (every start is tried).
+// runs (every piece one kind, so the search walks the whole board), the
+// no-moves check on typical boards (six kinds at random) and on a board where
+// no chain exists (every start is tried).
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "core/globals.h"
 #include "match3/board.h"
@@ -58,6 +61,28 @@ void BM_UnlimitedSearchOneKind9x9(benchmark::State& state) {
     plat::ShutdownBackend();
 }
 BENCHMARK(BM_UnlimitedSearchOneKind9x9);
+
+void BM_AnyMoveOnTypicalBoards9x9(benchmark::State& state) {
+    plat::headless::Init();
+    // Sixteen boards of six kinds dealt at random (the same ones every run),
+    // as a level starts; each asked in turn.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> kind(1, 6);
+    std::vector<TM3GamePtr> boards;
+    for (int b = 0; b < 16; ++b) boards.push_back(MakeBoard(9, [&](int, int) { return kind(rng); }));
+    int withChain = 0;
+    for (auto& g : boards) withChain += g->FindAnyMove() != nullptr;
+    if (withChain == 0) state.SkipWithError("no board has a chain");
+    state.counters["boards_with_a_chain"] = withChain;
+    size_t next = 0;
+    for (auto _ : state) {
+        auto pack = boards[next++ % boards.size()]->FindAnyMove();
+        benchmark::DoNotOptimize(pack);
+    }
+    for (auto& g : boards) g->FreeLevel();
+    plat::ShutdownBackend();
+}
+BENCHMARK(BM_AnyMoveOnTypicalBoards9x9);
 
 void BM_NoMoveCheckWithoutAnyChain9x9(benchmark::State& state) {
     plat::headless::Init();
