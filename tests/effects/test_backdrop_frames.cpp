@@ -169,7 +169,7 @@ TEST_F(BackdropFramesTest, ARestingBackdropCopiedBelowItsCloudsIsTheSamePicture)
             }
             // Scaled, this software renderer samples a clipped picture a
             // fraction of a pixel off (a GL one clips without resampling):
-            // a faint shading, never a gap or a seam.
+            // a shade at most, never a gap.
             EXPECT_LE(most, 24) << "frame " << f << ", " << differ << " bytes differ";
             if (f >= 2) {
                 EXPECT_TRUE(still.cached()) << "frame " << f;

@@ -202,8 +202,6 @@ bool SoftwareRenderer(SDL_Renderer* r) {
     return software;
 }
 
-// `opaqueTex`: every texel has full alpha, so a fully opaque draw of it with
-// ordinary blending may be a plain copy, which is far cheaper in software.
 // A texture's filtering is its own, not part of a queued copy: drawing
 // queued with the old one is sent before it changes.
 void SetSmoothing(SDL_Renderer* r, SDL_Texture* tex, bool smooth) {
@@ -214,6 +212,8 @@ void SetSmoothing(SDL_Renderer* r, SDL_Texture* tex, bool smooth) {
     SDL_SetTextureScaleMode(tex, want);
 }
 
+// `opaqueTex`: every texel has full alpha, so a fully opaque draw of it with
+// ordinary blending may be a plain copy, which is far cheaper in software.
 void FillQuad(SDL_Texture* tex, const SDL_FPoint p[4], float u0, float v0, float u1, float v1,
               bool opaqueTex = false) {
     SDL_Renderer* r = B().renderer();
