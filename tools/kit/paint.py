@@ -134,28 +134,11 @@ def empty(w, h):
 
 def over(dst, src, opacity=1.0):
     """Source-over of straight-alpha layers (returns a new layer)."""
-    if dst.dtype != np.float32 or src.dtype != np.float32 or dst.shape != src.shape:
-        sa = src[..., 3:4] * opacity
-        da = dst[..., 3:4]
-        oa = sa + da * (1 - sa)
-        rgb = (src[..., :3] * sa + dst[..., :3] * da * (1 - sa)) / np.maximum(oa, 1e-6)
-        return np.concatenate([rgb, oa], axis=-1).astype(np.float32)
-    # The same sums in the same order, written into the result in place:
-    # most of the generators' time goes here.
     sa = src[..., 3:4] * opacity
     da = dst[..., 3:4]
-    keep = 1 - sa
-    out = np.empty(dst.shape, np.float32)
-    rgb = out[..., :3]
-    np.multiply(src[..., :3], sa, out=rgb)
-    under = dst[..., :3] * da
-    under *= keep
-    rgb += under
-    oa = out[..., 3:4]
-    np.multiply(da, keep, out=oa)
-    oa += sa
-    rgb /= np.maximum(oa, 1e-6)
-    return out
+    oa = sa + da * (1 - sa)
+    rgb = (src[..., :3] * sa + dst[..., :3] * da * (1 - sa)) / np.maximum(oa, 1e-6)
+    return np.concatenate([rgb, oa], axis=-1).astype(np.float32)
 
 
 def stack(*layers):
@@ -258,7 +241,9 @@ def save_png(path, l):
         l = l.copy()
         l[l[..., 3] <= 0.5 / 255] = 0
     _prepare(path)
-    to_image(l).save(path, optimize=True)
+    # zlib's default level: the same pixels, a few per cent larger than its
+    # best, in a sixth of the time (a fresh build saves hundreds of pictures).
+    to_image(l).save(path, compress_level=6)
 
 
 def save_jpg(path, l, quality=88, back=BLACK):
