@@ -223,9 +223,8 @@ float TBackgroundPlain::MovingBottom() const {
         if (!c || c->n < 0 || c->n >= int32_t(BackdropCloudImages.size())) continue;
         const plat::Image& im = BackdropCloudImages[size_t(c->n)];
         if (!im) continue;
-        const float w = float(plat::ImageWidth(im)), h = float(plat::ImageHeight(im));
-        // Centred; a turning cloud reaches as far as its corners.
-        const float half = (c->rSpeed != 0 || c->rot != 0) ? 0.5f * std::hypot(w, h) : 0.5f * h;
+        // Centred; a turning cloud reaches as far as it shows anything.
+        const float half = (c->rSpeed != 0 || c->rot != 0) ? plat::ImageReach(im) : 0.5f * float(plat::ImageHeight(im));
         bottom = std::max(bottom, c->y + half * std::abs(c->s));
     }
     return bottom;
