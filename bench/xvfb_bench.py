@@ -21,6 +21,13 @@ the same way. Prints the median of each figure per binary:
 
 --click clicks the middle of the window 0.5 s after the first frame (the
 player clicking through the splash). Machine load is printed with the result.
+
+  bench/xvfb_bench.py --levels [--each N] BENCH_WINDOW
+
+runs BENCH_WINDOW (build/bench_window: the real game played by the scripted
+player from the menu through N levels of each kind, default 1) once under a
+fresh Xvfb and prints its table: frames a second, CPU, frame gaps and the
+frame's own work per kind of screen, and the peak memory of the session.
 """
 import argparse
 import os
@@ -133,12 +140,29 @@ def one_run(binary, probe_so, disp, click):
     return res
 
 
+def run_levels(binary, each):
+    disp, xp = start_xvfb()
+    try:
+        env = dict(os.environ, DISPLAY=disp)
+        env.pop("WAYLAND_DISPLAY", None)
+        rc = subprocess.call([os.path.abspath(binary), "--each", str(each)],
+                             cwd=os.path.dirname(os.path.abspath(binary)), env=env, stderr=subprocess.DEVNULL)
+    finally:
+        xp.kill()
+    print("load average at the end: %s" % " ".join(open("/proc/loadavg").read().split()[:3]))
+    return rc
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--click", action="store_true")
+    ap.add_argument("--levels", action="store_true")
+    ap.add_argument("--each", type=int, default=1)
     ap.add_argument("binaries", nargs="+")
     args = ap.parse_args()
+    if args.levels:
+        sys.exit(max(run_levels(b, args.each) for b in args.binaries))
     tmp = tempfile.mkdtemp(prefix="dustrider-probe-")
     probe = build_probe(tmp)
     disp, xp = start_xvfb()

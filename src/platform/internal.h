@@ -134,6 +134,8 @@ std::unique_ptr<Backend> MakeSdlBackend();
 void DeviceSize(int& w, int& h);
 // Resets draw state and caches that depend on the renderer.
 void RendererChanged();
+// Frames ended so far (presented or skipped): the poll hook runs once per frame.
+int FramesEnded();
 // Decoders (common/image_decode.cpp): RGBA8 pixels.
 bool DecodeImage(const std::string& bytes, int& w, int& h, std::vector<uint8_t>& rgba,
                  std::string& err);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +166,10 @@ bool SavePNG(const std::string& path, const std::vector<uint8_t>& rgba, int w, i
 bool AppSuspended();
 bool AppCloseRequested();      // true once per request
 void PollSystem();             // deliver pending window and input events
+// Runs at the first PollSystem of every frame, before the events are taken:
+// a harness driving the real window (benchmarks) acts there once a frame.
+// Empty to remove.
+void SetPollHook(std::function<void()> hook);
 
 // ---------------------------------------------------------------- input
 

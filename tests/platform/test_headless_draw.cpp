@@ -7,6 +7,7 @@
 #include "core/screen_loop.h"
 #include "core/globals.h"
 #include "core/timing.h"
+#include "actions.h"
 #include "test_support.h"
 
 namespace plat {
@@ -325,4 +326,55 @@ TEST_F(FrameTest, GlyphsAddedAfterTheirPageIsOnScreenStillShow) {
     for (int y = 95; y < 140; y++)
         for (int x = 395; x < 440; x++) lit += R(hl::PresentedPixel(x, y)) > 128;
     EXPECT_GT(lit, 20);
+}
+
+// A harness driving the real window acts from the poll hook: once a frame
+// however often the frame polls, and before that poll takes the events, so
+// what it does lands in the same frame.
+TEST_F(FrameTest, ThePollHookActsOnceAFrameBeforeTheEventsAreTaken) {
+    int calls = 0;
+    plat::SetPollHook([&] {
+        if (++calls == 3) {
+            hl::MouseMoveTo(200, 100);
+            hl::MousePress(1);
+        }
+    });
+    std::vector<int> pressed;
+    for (int f = 0; f < 5; f++) {
+        FrameUpdate();
+        plat::PollSystem();   // a screen's own wait polls again in the same frame
+        pressed.push_back(Mouse->leftPressed);
+        FrameFlip();
+    }
+    plat::SetPollHook(nullptr);
+    FrameUpdate();
+    FrameFlip();
+    EXPECT_EQ(calls, 5);
+    EXPECT_EQ(pressed, (std::vector<int>{0, 0, 1, 0, 0}));
+}
+
+// The scripted hands go to a harness's own input when it has one, in device
+// pixels, and leave the headless script alone.
+TEST_F(FrameTest, TheHandsUseTheHarnessInputWhenOneIsSet) {
+    std::vector<std::string> got;
+    playthrough::TInputSink sink;
+    sink.move = [&](float x, float y) { got.push_back("move " + std::to_string(int(x)) + "," + std::to_string(int(y))); };
+    sink.button = [&](int b, bool down) { got.push_back(std::string(down ? "down " : "up ") + std::to_string(b)); };
+    sink.key = [&](int k, bool down) { got.push_back(std::string(down ? "key down " : "key up ") + std::to_string(k)); };
+    playthrough::SetInputSink(sink);
+    playthrough::TActions hands;
+    hands.click(100, 200);
+    hands.key(plat::KEY_ESCAPE);
+    while (!hands.idle()) {
+        FrameUpdate();
+        hands.tick();
+        FrameFlip();
+    }
+    playthrough::SetInputSink({});
+    FrameUpdate();
+    EXPECT_EQ(got, (std::vector<std::string>{"move " + std::to_string(int(playthrough::DevX(100))) + "," +
+                                                 std::to_string(int(playthrough::DevY(200))),
+                                             "down 1", "up 1", "key down 27", "key up 27"}));
+    EXPECT_EQ(Mouse->leftPressed, 0);
+    EXPECT_NE(Mouse->x, 100.f);
 }

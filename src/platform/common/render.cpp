@@ -654,13 +654,22 @@ void Cls() {
     pendingClear = true;
 }
 
+namespace {
+int framesEnded = 0;
+}  // namespace
+int FramesEnded() { return framesEnded; }
+
 void Flip() {
     if (S.target) EndCanvas();   // a composition left open must not swallow the frame
     FlushClear();
     B().present();
+    framesEnded++;
 }
 
-void SkipFrame() { B().skipFrame(); }
+void SkipFrame() {
+    B().skipFrame();
+    framesEnded++;
+}
 
 bool FrameShown() { return !HaveBackend() || B().drawsThisFrame(); }
 

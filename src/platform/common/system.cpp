@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 
 #include "platform/encoding.h"
@@ -73,7 +74,22 @@ bool AppCloseRequested() {
     B().input.closeRequested = false;
     return r;
 }
-void PollSystem() { B().pollEvents(); }
+namespace {
+std::function<void()> pollHook;
+int hookedFrame = -1;
+}  // namespace
+void SetPollHook(std::function<void()> hook) {
+    pollHook = std::move(hook);
+    hookedFrame = -1;
+}
+void PollSystem() {
+    // Some frames poll more than once (the timer and a screen's own wait).
+    if (pollHook && FramesEnded() != hookedFrame) {
+        hookedFrame = FramesEnded();
+        pollHook();
+    }
+    B().pollEvents();
+}
 
 // ------------------------------------------------------------ input
 

@@ -16,16 +16,30 @@ float DevX(float lx) {
 float DevY(float ly) {
     return (ly + CurrentLetterbox.offsetY) * float(plat::DeviceHeight()) / plat::VirtualHeight();
 }
+namespace {
+TInputSink sink;
+}  // namespace
+void SetInputSink(TInputSink s) { sink = std::move(s); }
+
 TPoint PointerAt() { return {plat::MouseX() - CurrentLetterbox.offsetX, plat::MouseY() - CurrentLetterbox.offsetY}; }
 
 void TActions::moveTo(float lx, float ly) {
-    steps_.push_back([lx, ly] { hl::MouseMoveTo(DevX(lx), DevY(ly)); });
+    steps_.push_back([lx, ly] {
+        if (sink.move) sink.move(DevX(lx), DevY(ly));
+        else hl::MouseMoveTo(DevX(lx), DevY(ly));
+    });
 }
 void TActions::press(int button) {
-    steps_.push_back([button] { hl::MousePress(button); });
+    steps_.push_back([button] {
+        if (sink.button) sink.button(button, true);
+        else hl::MousePress(button);
+    });
 }
 void TActions::release(int button) {
-    steps_.push_back([button] { hl::MouseRelease(button); });
+    steps_.push_back([button] {
+        if (sink.button) sink.button(button, false);
+        else hl::MouseRelease(button);
+    });
 }
 void TActions::click(float lx, float ly, int button) {
     moveTo(lx, ly);
@@ -45,11 +59,20 @@ void TActions::drag(const std::vector<TPoint>& path, int stepsBetween) {
     release(1);
 }
 void TActions::key(int key) {
-    steps_.push_back([key] { hl::KeyPress(key); });
-    steps_.push_back([key] { hl::KeyRelease(key); });
+    steps_.push_back([key] {
+        if (sink.key) sink.key(key, true);
+        else hl::KeyPress(key);
+    });
+    steps_.push_back([key] {
+        if (sink.key) sink.key(key, false);
+        else hl::KeyRelease(key);
+    });
 }
 void TActions::type(const std::string& utf8) {
-    steps_.push_back([utf8] { hl::TypeText(utf8); });
+    steps_.push_back([utf8] {
+        if (sink.text) sink.text(utf8);
+        else hl::TypeText(utf8);
+    });
 }
 void TActions::wait(int frames) {
     for (int i = 0; i < frames; i++) steps_.push_back([] {});

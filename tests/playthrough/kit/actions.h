@@ -1,6 +1,7 @@
 // The scripted player's hands: input steps queued now and delivered one per
-// frame through the headless backend's event script, the same path a real
-// mouse and keyboard take. Positions are in the game's logical coordinates
+// frame through the headless backend's event script (or, for a harness
+// driving the real window, through its own input sink), the same path a
+// real mouse and keyboard take. Positions are in the game's logical coordinates
 // (the 1024 x 768 play area, before the letterbox).
 #pragma once
 
@@ -20,6 +21,16 @@ float DevX(float lx);
 float DevY(float ly);
 // Where the pointer is, in logical coordinates (what the game reads).
 TPoint PointerAt();
+
+// Where the hands' input goes, in device pixels and the platform's button
+// and key codes. Unset members keep the headless backend's script.
+struct TInputSink {
+    std::function<void(float x, float y)> move;
+    std::function<void(int button, bool down)> button;
+    std::function<void(int key, bool down)> key;
+    std::function<void(const std::string& utf8)> text;
+};
+void SetInputSink(TInputSink sink);
 
 class TActions {
 public:
