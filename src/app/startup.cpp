@@ -210,7 +210,8 @@ private:
 void RunLoadingScreen(TLoader& loader) {
     LoadingScr::quiet = false;
     if (!loader.screenReady()) loader.runOne();
-    LoadingScr::Start();
+    // Loading goes on while the screen fades in.
+    LoadingScr::Start([&loader] { return loader.runOne(); });
     while (loader.runOne()) {}
     LoadingScr::Hide();
 }

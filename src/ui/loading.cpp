@@ -66,6 +66,17 @@ void TSplash::draw() {
     plat::SetAlpha(1);
 }
 
+bool WorkBetweenFrames(const std::function<bool()>& work) {
+    // Pieces for about two thirds of a 60-Hz frame, so a fade drawn around
+    // them keeps its pace; at least one, so the work always moves on.
+    const int until = plat::RealMillisecs() + 10;
+    bool left = true;
+    do {
+        left = work();
+    } while (left && plat::RealMillisecs() < until);
+    return left;
+}
+
 void TSplash::mainloop() {
     actN = 0;
     if (images.empty()) return;
@@ -91,6 +102,10 @@ void TSplash::mainloop() {
             shown = true;
             shownFade = fade;
             shownN = actN;
+            // The last picture going to black ends the splash, and what comes
+            // next waits for the loading: pieces fill what is left of each
+            // frame. The fade keeps its clock, so it takes no longer.
+            if (workLeft && dFade == 1 && actN + 1 >= int(images.size())) workLeft = WorkBetweenFrames(background);
         } else if (workLeft && dFade == 0 && plat::Millisecs() < nextFrame) {
             workLeft = background();
             // Loading time is not a long frame for the fades that follow.
@@ -231,18 +246,20 @@ void LoadingScr::StartDelta() {
     for (int i = 0; i < 101; i++) TickTimer();
 }
 
-void LoadingScr::DrawFaded() {
+void LoadingScr::DrawFaded(const std::function<bool()>& work) {
+    bool workLeft = bool(work);
     do {
         UpdateFade();
         draw();
+        if (workLeft) workLeft = WorkBetweenFrames(work);
     } while (fade != fadeTarget);
 }
 
-void LoadingScr::Start() {
+void LoadingScr::Start(const std::function<bool()>& work) {
     StartDelta();
     fade = 1;
     fadeTarget = 0;
-    DrawFaded();
+    DrawFaded(work);
     // Every queued picture moves the bar too.
     LoadingProgressHook = [] { AddProgress(); };
 }

@@ -16,6 +16,10 @@
 // Up to five pictures "gfx/branding/splash0..4" (.png preferred over .jpg),
 // each fading in from black, standing three seconds and fading out. A left
 // click cuts the current picture short.
+// Runs pieces of `work` (each returns false once nothing is left) for a
+// part of a frame, at least one; false once nothing is left.
+bool WorkBetweenFrames(const std::function<bool()>& work);
+
 class TSplash : public TEkran {
 public:
     static constexpr int kMaxPictures = 5;
@@ -25,8 +29,10 @@ public:
     int actN = 0;                  // picture on screen
     int timeFrame = kShowMs;
     int nextFrame = 0;             // clock at which the current picture starts to fade out
-    // Work done between frames while a picture stands still (loading); it
-    // does one piece and returns false once nothing is left.
+    // Work done between frames while a picture stands still (loading), and
+    // one piece a frame while the last picture fades to black (the splash is
+    // ending then, and the screen after it waits for that work); it does one
+    // piece and returns false once nothing is left.
     std::function<bool()> background;
 
     void setup() override;
@@ -81,9 +87,12 @@ public:
     static void AddProgress();
     static void UpdateFade();
     static void StartDelta();
-    static void DrawFaded();
-    // Fades in from black and hooks the queued picture loads to the bar.
-    static void Start();
+    // Fades to the fade target; `work`, when given, does one piece of
+    // loading after each frame (false once nothing is left).
+    static void DrawFaded(const std::function<bool()>& work = nullptr);
+    // Fades in from black and hooks the queued picture loads to the bar;
+    // `work` goes on loading while the screen fades in.
+    static void Start(const std::function<bool()>& work = nullptr);
     // The logo flies off upward, then the decorations fade out over the
     // menu's backdrop.
     static void Hide();
