@@ -65,7 +65,10 @@ void TLoadingCloud::paint(int r, int g, int b) const {
     plat::SetBlend(plat::ALPHABLEND);
     plat::SetAlpha(a);
     plat::SetScale(s, s);
-    plat::SetRotation(rot);
+    // Turned, each of the 72 cloud draws a frame is a picture scaled and
+    // turned anew by the software renderer: four times the cost of the whole
+    // rest of the menu. Drawn on the CPU, the sand drifts without turning.
+    plat::SetRotation(plat::SoftwareDrawing() ? 0.f : rot);
     DrawImg(CloudImages[size_t(n)], x, y);
 }
 

@@ -129,6 +129,22 @@ void ResetFilledPixels();
 
 // ---------------------------------------------------------------- display
 
+// Which renderer draws the window. Without a GPU, a GL renderer runs on
+// Mesa's software GL, which spends about twice the CPU of SDL's own software
+// renderer on the same frames and holds 100-200 MiB of compiled drawing
+// states: there SDL's own renderer draws, and the window is no GL window.
+enum class DrawPath { Gpu, Software };
+// `driverHint`: SDL_RENDER_DRIVER as the player set it (null when unset: a
+// chosen driver is taken as it is); `gpuNode`: the machine has a GPU device
+// (a DRM render node or an NVIDIA device).
+DrawPath ChooseDrawPath(const char* driverHint, bool gpuNode);
+// True for the GL_RENDERER name of a GL that draws on the CPU.
+bool IsSoftwareGl(const std::string& glRenderer);
+// True while the window's drawing is done by SDL's own software renderer
+// (and on the headless backend): a screen may then pick a cheaper form of
+// a costly effect. What the game does must never depend on it.
+bool SoftwareDrawing();
+
 struct DisplayMode { int width = 0, height = 0; bool fullscreen = false; int hz = 60; };
 // Opens or re-modes the one window. False when the result is not the mode
 // asked for; CurrentMode then tells what the window really is (width 0 when

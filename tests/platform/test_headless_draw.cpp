@@ -378,3 +378,25 @@ TEST_F(FrameTest, TheHandsUseTheHarnessInputWhenOneIsSet) {
     EXPECT_EQ(Mouse->leftPressed, 0);
     EXPECT_NE(Mouse->x, 100.f);
 }
+
+// Without a GPU the window is drawn by SDL's own software renderer and no GL
+// is loaded; a renderer the player names is taken as named.
+TEST(DrawPath, ChosenFromTheGpuAndThePlayersChoice) {
+    struct Case {
+        const char* hint;
+        bool gpu;
+        plat::DrawPath want;
+    };
+    const Case cases[] = {
+        {nullptr, true, plat::DrawPath::Gpu},        {nullptr, false, plat::DrawPath::Software},
+        {"", false, plat::DrawPath::Software},       {"software", true, plat::DrawPath::Software},
+        {"opengl", false, plat::DrawPath::Gpu},      {"opengles2", true, plat::DrawPath::Gpu},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plat::ChooseDrawPath(c.hint, c.gpu), c.want) << (c.hint ? c.hint : "(unset)") << " gpu " << c.gpu;
+    EXPECT_TRUE(plat::IsSoftwareGl("llvmpipe (LLVM 15.0.6, 256 bits)"));
+    EXPECT_TRUE(plat::IsSoftwareGl("Mesa softpipe"));
+    EXPECT_TRUE(plat::IsSoftwareGl("Software Rasterizer"));
+    EXPECT_FALSE(plat::IsSoftwareGl("AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)"));
+    EXPECT_FALSE(plat::IsSoftwareGl("Mesa Intel(R) UHD Graphics 620 (KBL GT2)"));
+}

@@ -202,6 +202,23 @@ bool SoftwareRenderer(SDL_Renderer* r) {
     return software;
 }
 
+}  // namespace
+
+DrawPath ChooseDrawPath(const char* driverHint, bool gpuNode) {
+    if (driverHint && *driverHint) return std::string(driverHint) == "software" ? DrawPath::Software : DrawPath::Gpu;
+    return gpuNode ? DrawPath::Gpu : DrawPath::Software;
+}
+
+bool IsSoftwareGl(const std::string& glRenderer) {
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (glRenderer.find(cpu) != std::string::npos) return true;
+    return false;
+}
+
+bool SoftwareDrawing() { return HaveBackend() && B().renderer() && SoftwareRenderer(B().renderer()); }
+
+namespace {
+
 // A texture's filtering is its own, not part of a queued copy: drawing
 // queued with the old one is sent before it changes.
 void SetSmoothing(SDL_Renderer* r, SDL_Texture* tex, bool smooth) {

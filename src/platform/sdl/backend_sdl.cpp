@@ -1,9 +1,11 @@
-// The real backend: one SDL window with an accelerated renderer, OpenAL for
-// sound, the wall clock.
+// The real backend: one SDL window with an accelerated renderer (SDL's own
+// software renderer where there is no GPU), OpenAL for sound, the wall clock.
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "platform/common/keymap.h"
@@ -14,6 +16,26 @@
 namespace plat {
 
 namespace {
+
+bool HasGpuDevice() {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/nvidia0", ec)) return true;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return false;
+}
+
+// The GL behind a GL renderer draws on the CPU (no usable GPU after all,
+// or a display that offers none, like a virtual one).
+bool GlOnCpu(SDL_Renderer* r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = get ? get(0x1F01 /* GL_RENDERER */) : nullptr;
+    return name && IsSoftwareGl(reinterpret_cast<const char*>(name));
+}
 
 class SdlBackend : public Backend {
 public:
@@ -84,10 +106,14 @@ public:
             // the letterbox is computed from the drawable size and the
             // pointer is mapped through the window size, so both agree.
             Uint32 fl = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI | (m.fullscreen ? fullFlag : 0);
+            const char* driverHint = std::getenv("SDL_RENDER_DRIVER");
+            const bool gpu = ChooseDrawPath(driverHint, HasGpuDevice()) == DrawPath::Gpu;
             // Made for OpenGL from the start, so the renderer need not make
-            // the window again; without GL a plain window does.
+            // the window again; without GL a plain window does. Without a GPU
+            // no GL is loaded at all (it alone would take 100 MiB and most
+            // of the start-up).
             win_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.width,
-                                    m.height, fl | SDL_WINDOW_OPENGL);
+                                    m.height, fl | (gpu ? SDL_WINDOW_OPENGL : 0));
             if (!win_)
                 win_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m.width,
                                         m.height, fl);
@@ -97,7 +123,14 @@ public:
             }
             ShowBlack();
             SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-            ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+            if (gpu) {
+                ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+                if (ren_ && !driverHint && GlOnCpu(ren_)) {
+                    DebugLog("the GL draws on the CPU: SDL's own software renderer draws instead");
+                    SDL_DestroyRenderer(ren_);
+                    ren_ = nullptr;
+                }
+            }
             if (!ren_) ren_ = SDL_CreateRenderer(win_, -1, SDL_RENDERER_SOFTWARE);
             if (!ren_) {
                 DebugLog(std::string("cannot draw in the window: ") + SDL_GetError());
