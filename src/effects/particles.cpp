@@ -311,18 +311,11 @@ TParticlePackagePtr CreateParticlePackage(int32_t size) {
     auto pkg = std::make_shared<TParticlePackage>();
     if (size < 0) size = 0;
     pkg->Max_Particles = size;
-    pkg->lightBlend_particles.reserve(size_t(size));
-    pkg->alphaBlend_particles.reserve(size_t(size));
-    for (int32_t k = 0; k < size; k++) {
-        auto a = std::make_shared<TParticle>();
-        a->myPackageIndex = k;
-        a->blend = plat::LIGHTBLEND;
-        pkg->lightBlend_particles.push_back(a);
-        auto b = std::make_shared<TParticle>();
-        b->myPackageIndex = k;
-        b->blend = plat::ALPHABLEND;
-        pkg->alphaBlend_particles.push_back(b);
-    }
+    // Every slot is there from the start, but a particle is made only when
+    // its slot is first used: the screens' pools hold 29 000 slots, of which
+    // a level uses a few hundred (10 MiB made up front for nothing).
+    pkg->lightBlend_particles.assign(size_t(size), nullptr);
+    pkg->alphaBlend_particles.assign(size_t(size), nullptr);
     return pkg;
 }
 

@@ -214,8 +214,8 @@ TEST_F(ParticlesTest, PresetsEmitTheirCounts) {
         auto pkg = CreateParticlePackage(1500);
         c.emit(pkg);
         int light = 0, alpha = 0;
-        for (auto& p : pkg->lightBlend_particles) light += p->isOnUse;
-        for (auto& p : pkg->alphaBlend_particles) alpha += p->isOnUse;
+        for (auto& p : pkg->lightBlend_particles) light += p && p->isOnUse;
+        for (auto& p : pkg->alphaBlend_particles) alpha += p && p->isOnUse;
         EXPECT_EQ(light, c.light) << c.name;
         EXPECT_EQ(alpha, c.alpha) << c.name;
     }
@@ -227,7 +227,7 @@ TEST_F(ParticlesTest, EmberGlowLightsOneEmberAfterAnother) {
     auto visibleNow = [&] {
         pkg->draw();
         int v = 0;
-        for (auto& p : pkg->lightBlend_particles) v += p->isOnUse && p->visible;
+        for (auto& p : pkg->lightBlend_particles) v += p && p->isOnUse && p->visible;
         return v;
     };
     hl::AdvanceClock(150);
@@ -248,7 +248,7 @@ TEST_F(ParticlesTest, PresetColoursStayInRange) {
     }
     EmitRingBurst(0, 0, 100, 0, 500, 300, pkg);
     for (auto& p : pkg->lightBlend_particles) {
-        if (!p->isOnUse) continue;
+        if (!p || !p->isOnUse) continue;
         for (float c : {p->r1, p->g1, p->b1, p->r2, p->g2, p->b2}) {
             EXPECT_GE(c, 0);
             EXPECT_LE(c, 255);
