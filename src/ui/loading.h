@@ -13,13 +13,13 @@
 #include "ui/img.h"
 #include "ui/screen.h"
 
-// Up to five pictures "gfx/branding/splash0..4" (.png preferred over .jpg),
-// each fading in from black, standing three seconds and fading out. A left
-// click cuts the current picture short.
 // Runs pieces of `work` (each returns false once nothing is left) for a
 // part of a frame, at least one; false once nothing is left.
 bool WorkBetweenFrames(const std::function<bool()>& work);
 
+// Up to five pictures "gfx/branding/splash0..4" (.png preferred over .jpg),
+// each fading in from black, standing three seconds and fading out. A left
+// click cuts the current picture short.
 class TSplash : public TEkran {
 public:
     static constexpr int kMaxPictures = 5;
@@ -30,9 +30,9 @@ public:
     int timeFrame = kShowMs;
     int nextFrame = 0;             // clock at which the current picture starts to fade out
     // Work done between frames while a picture stands still (loading), and
-    // one piece a frame while the last picture fades to black (the splash is
-    // ending then, and the screen after it waits for that work); it does one
-    // piece and returns false once nothing is left.
+    // in what is left of each frame while the last picture fades to black
+    // (the splash is ending then, and the screen after it waits for that
+    // work); it does one piece and returns false once nothing is left.
     std::function<bool()> background;
 
     void setup() override;
@@ -87,8 +87,8 @@ public:
     static void AddProgress();
     static void UpdateFade();
     static void StartDelta();
-    // Fades to the fade target; `work`, when given, does one piece of
-    // loading after each frame (false once nothing is left).
+    // Fades to the fade target; `work`, when given, loads in what is left of
+    // each frame (see WorkBetweenFrames).
     static void DrawFaded(const std::function<bool()>& work = nullptr);
     // Fades in from black and hooks the queued picture loads to the bar;
     // `work` goes on loading while the screen fades in.
